@@ -1,0 +1,76 @@
+#include "tuning/ReadoutText.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+#include <stdexcept>
+
+#include "tuning/FindDividers.h"
+
+namespace ics307 {
+namespace {
+
+struct ReadoutRow {
+  int request;
+  const char* requested;
+  const char* achieved;
+};
+
+constexpr ReadoutRow kReadouts[] = {
+    {2000, "2000", " 2000"},   {2017, "2017", " 2032.2"}, {14999, "14999", " 15000"},
+    {15001, "15001", " 15000"}, {30000, "30000", " 30000"}, {3500, "3500", " 3500"},
+};
+
+void ExpectReadouts() {
+  for (const ReadoutRow& row : kReadouts) {
+    SCOPED_TRACE(row.request);
+    EXPECT_EQ(RequestedReadoutText(row.request), row.requested);
+    EXPECT_EQ(AchievedReadoutText(FindDividers(row.request).OutputKHz), row.achieved);
+  }
+}
+
+TEST(ReadoutText, EdgeCases) { ExpectReadouts(); }
+
+TEST(ReadoutText, NumberForms) {
+  EXPECT_EQ(PlainDecimalText(0.0), "0");
+  EXPECT_EQ(PlainDecimalText(-0.0), "0");
+  EXPECT_EQ(PlainDecimalText(0.1), "0.1");
+  EXPECT_EQ(PlainDecimalText(1e20), "100000000000000000000");  // never an exponent
+  EXPECT_EQ(PlainDecimalText(1.0 / 3.0), "0.333333333333333");
+  EXPECT_EQ(PlainDecimalText(2032.2 * 3), "6096.6");  // 15 digits hide the binary tail
+  EXPECT_EQ(PlainDecimalText(-12.5), "-12.5");
+}
+
+// A German user must still see " 2032.2", not " 2032,2".
+class GermanLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+      try {
+        std::locale::global(std::locale(name));
+      } catch (const std::runtime_error&) {
+        continue;
+      }
+      std::setlocale(LC_ALL, name);
+      active_ = true;
+      return;
+    }
+    GTEST_SKIP() << "no German locale on this machine";
+  }
+  void TearDown() override {
+    if (!active_) return;
+    std::locale::global(std::locale::classic());
+    std::setlocale(LC_ALL, "C");
+  }
+  bool active_ = false;
+};
+
+TEST_F(GermanLocale, ReadoutsKeepThePoint) {
+  ASSERT_EQ(std::localeconv()->decimal_point[0], ',');  // the locale really is active
+  ExpectReadouts();
+  EXPECT_EQ(PlainDecimalText(1234.5), "1234.5");
+}
+
+}  // namespace
+}  // namespace ics307
