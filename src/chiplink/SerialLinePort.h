@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "chiplink/LinePort.h"
+
+class QSerialPort;
+
+namespace ics307 {
+
+// The lines of a real serial port through Qt Serial Port, no flow control:
+//   TXD 1/0 = break on/off, RTS = request to send, DTR = data terminal ready;
+// level 1 asserts the line (positive voltage on the connector).
+// Every failure names the port, the operation and the system's reason. A
+// failed operation closes the port, and the next operation opens it again,
+// so an adapter that was pulled out and plugged back in just works.
+class SerialLinePort : public LinePort {
+ public:
+  // `deviceOverride` replaces what "COM1:" maps to (/dev/ttyUSB0, COM7).
+  explicit SerialLinePort(std::string deviceOverride = {});
+  ~SerialLinePort() override;
+  SerialLinePort(const SerialLinePort&) = delete;
+  SerialLinePort& operator=(const SerialLinePort&) = delete;
+
+  LineStatus OPENCOM(std::string_view portName) override;
+  LineStatus TIMEINIT() override;
+  LineStatus DELAY(double milliseconds) override;
+  LineStatus TXD(int level) override;
+  LineStatus RTS(int level) override;
+  LineStatus DTR(int level) override;
+
+  // The device OPENCOM resolved to; empty before OPENCOM.
+  const std::string& device() const { return device_; }
+  bool isOpen() const;
+
+ private:
+  LineStatus Open(const char* operation);
+  LineStatus SetLine(const char* operation, int level);
+  LineStatus Fail(const char* operation, LineFault fault, std::string reason);
+
+  std::string deviceOverride_;
+  std::string device_;
+  std::unique_ptr<QSerialPort> port_;
+};
+
+}  // namespace ics307
