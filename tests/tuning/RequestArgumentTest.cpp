@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace ics307 {
@@ -10,6 +11,7 @@ namespace {
 struct GoodRow {
   const char* text;
   int khz;
+  friend void PrintTo(const GoodRow& row, std::ostream* os) { *os << row.text; }
 };
 
 class RequestArgumentAccepts : public testing::TestWithParam<GoodRow> {};
@@ -31,6 +33,12 @@ struct BadRow {
   std::string text;
   const char* quotedInMessage;  // how the message shows the bad text
   bool outOfRange;              // a number, but not 2000..30000
+  // Readable and short in test names: printable characters only, cut at 24.
+  friend void PrintTo(const BadRow& row, std::ostream* os) {
+    std::string shown;
+    for (char c : row.text.substr(0, 24)) shown += (c > ' ' && c < 0x7F) ? c : '_';
+    *os << shown << (row.text.size() > 24 ? "..." : "") << " (" << row.text.size() << " chars)";
+  }
 };
 
 class RequestArgumentRejects : public testing::TestWithParam<BadRow> {};
