@@ -69,8 +69,10 @@ class FakeSerialPort {
         {"ICS307_FAKE_LINES_FAIL_AT", std::to_string(failAt)},
     };
 #if defined(__SANITIZE_ADDRESS__)
-    // The interposer is preloaded ahead of the sanitizer runtime; ASan only
-    // warns about that order, and the interposer does not allocate.
+    // Preloading the interposer puts it ahead of the sanitizer runtime, and
+    // ASan refuses to start unless that order check is switched off. The
+    // interposer is built with the same sanitizers, and ioctl still reaches
+    // ASan's own interceptor after it (dlsym RTLD_NEXT).
     const char* asan = std::getenv("ASAN_OPTIONS");
     env.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") +
                                          ":verify_asan_link_order=0");
