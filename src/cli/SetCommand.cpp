@@ -9,6 +9,7 @@
 #include "chiplink/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
 #include "chiplink/SerialLinePort.h"
+#include "cli/DeferredOpenPort.h"
 #include "cli/ExitCode.h"
 #include "cli/PlanRow.h"
 #include "tuning/ReadoutText.h"
@@ -60,12 +61,12 @@ int SetCommand::Run(std::ostream& out, std::ostream& err) const {
     });
   }
 
-  if (LineStatus s = port.OPENCOM(kPortName); !s) return Failed(err, s.error());
-  if (LineStatus s = port.TIMEINIT(); !s) return Failed(err, s.error());
-
+  // Both readouts first, then OPENCOM and TIMEINIT at the transfer's first
+  // line operation, then the transfer.
+  DeferredOpenPort opening(port, kPortName);
   const RetuneResult result = Retune(
       options_.request, [&out](const std::string& text) { out << "requested: " << text << " kHz\n"; },
-      [&out](const std::string& text) { out << "achieved:" << text << " kHz\n"; }, port);
+      [&out](const std::string& text) { out << "achieved:" << text << " kHz\n"; }, opening);
   out.flush();
   if (!result.transfer) return Failed(err, result.transfer.error());
 
