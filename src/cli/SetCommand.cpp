@@ -23,8 +23,28 @@ constexpr const char* kPortName = "COM1:";
 
 int Failed(std::ostream& err, const LineError& error) {
   err << "ics307: " << error.Describe() << " [" << LineFaultName(error.fault) << "]\n";
-  if (error.fault == LineFault::NoModemLines) {
-    err << "ics307: this device cannot switch RTS/DTR; the chip needs a real serial port\n";
+  switch (error.fault) {
+    case LineFault::NoDevice:
+      err << "ics307: check the name given with --port; 'ics307 ports' lists the serial ports\n";
+      break;
+    case LineFault::PermissionDenied:
+      err << "ics307: the user needs read and write access to " << error.port
+          << " (on Debian: membership in the dialout group)\n";
+      break;
+    case LineFault::InUse:
+      err << "ics307: another program holds " << error.port << "; close it and try again\n";
+      break;
+    case LineFault::ConsoleRefused:
+      err << "ics307: choose the port the chip is wired to with --port\n";
+      break;
+    case LineFault::NoModemLines:
+      err << "ics307: this device cannot switch RTS/DTR; the chip needs a real serial port\n";
+      break;
+    case LineFault::DeviceLost:
+      err << "ics307: the chip was not programmed; plug the adapter back in and run again\n";
+      break;
+    default:
+      break;
   }
   return kExitPortFailed;
 }
