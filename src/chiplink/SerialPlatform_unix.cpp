@@ -34,10 +34,21 @@ std::string FirstLine(const fs::path& file) {
   return line;
 }
 
-std::string LinkTargetName(const fs::path& link) {
+// The driver that owns the port. Newer kernels put a serial-core "port" and
+// "ctrl" device between the tty and the hardware; their drivers say nothing,
+// so the search goes on upwards to the UART's or adapter's own driver.
+std::string DriverName(const fs::path& deviceDir) {
   std::error_code ec;
-  const fs::path target = fs::read_symlink(link, ec);
-  return ec ? std::string() : target.filename().string();
+  fs::path dir = fs::canonical(deviceDir, ec);
+  if (ec) return {};
+  for (int up = 0; up < 4 && dir.has_parent_path() && dir != dir.root_path(); ++up) {
+    const fs::path target = fs::read_symlink(dir / "driver", ec);
+    if (!ec && target.string().find("/serial-base/") == std::string::npos) {
+      return target.filename().string();
+    }
+    dir = dir.parent_path();
+  }
+  return {};
 }
 
 // A USB adapter names itself in the "product" file of its USB device, a few
@@ -79,7 +90,13 @@ bool IsSystemConsole(const std::string& device) {
   std::vector<std::string> consoles = {"/dev/console"};
   std::istringstream active(FirstLine(kActiveConsoles));
   for (std::string name; active >> name;) consoles.push_back("/dev/" + name);
-  return IsConsoleAmong(device, consoles);
+  if (IsConsoleAmong(device, consoles)) return true;
+  // Serial-core ports also flag themselves ("Y" in .../ttyS0/console).
+  const std::string real = RealPath(device);
+  if (real.rfind("/dev/", 0) != 0) return false;
+  const std::string name = real.substr(5);
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  return FirstLine(fs::path(kDefaultSysClassTty) / name / "console") == "Y";
 }
 
 LineFault ClassifyOpenFailure(const std::string& device, LineFault toolkitGuess) {
@@ -109,7 +126,7 @@ std::vector<SerialPortEntry> ListSerialPorts(const std::string& sysClassTty) {
 
     SerialPortEntry port;
     port.device = "/dev/" + name;
-    std::string driver = LinkTargetName(dir / "device" / "driver");
+    const std::string driver = DriverName(dir / "device");
     const std::string product = UsbProduct(dir / "device");
     port.description = product.empty() ? driver : product + (driver.empty() ? "" : " (" + driver + ")");
     port.console = FirstLine(dir / "console") == "Y" || IsSystemConsole(port.device);

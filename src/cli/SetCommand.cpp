@@ -9,6 +9,7 @@
 #include "chiplink/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
 #include "chiplink/SerialLinePort.h"
+#include "cli/DeferredOpenPort.h"
 #include "cli/ExitCode.h"
 #include "cli/PlanRow.h"
 #include "tuning/ReadoutText.h"
@@ -22,8 +23,28 @@ constexpr const char* kPortName = "COM1:";
 
 int Failed(std::ostream& err, const LineError& error) {
   err << "ics307: " << error.Describe() << " [" << LineFaultName(error.fault) << "]\n";
-  if (error.fault == LineFault::NoModemLines) {
-    err << "ics307: this device cannot switch RTS/DTR; the chip needs a real serial port\n";
+  switch (error.fault) {
+    case LineFault::NoDevice:
+      err << "ics307: check the name given with --port; 'ics307 ports' lists the serial ports\n";
+      break;
+    case LineFault::PermissionDenied:
+      err << "ics307: the user needs read and write access to " << error.port
+          << " (on Debian: membership in the dialout group)\n";
+      break;
+    case LineFault::InUse:
+      err << "ics307: another program holds " << error.port << "; close it and try again\n";
+      break;
+    case LineFault::ConsoleRefused:
+      err << "ics307: choose the port the chip is wired to with --port\n";
+      break;
+    case LineFault::NoModemLines:
+      err << "ics307: this device cannot switch RTS/DTR; the chip needs a real serial port\n";
+      break;
+    case LineFault::DeviceLost:
+      err << "ics307: the chip was not programmed; plug the adapter back in and run again\n";
+      break;
+    default:
+      break;
   }
   return kExitPortFailed;
 }
@@ -60,12 +81,12 @@ int SetCommand::Run(std::ostream& out, std::ostream& err) const {
     });
   }
 
-  if (LineStatus s = port.OPENCOM(kPortName); !s) return Failed(err, s.error());
-  if (LineStatus s = port.TIMEINIT(); !s) return Failed(err, s.error());
-
+  // Both readouts first, then OPENCOM and TIMEINIT at the transfer's first
+  // line operation, then the transfer.
+  DeferredOpenPort opening(port, kPortName);
   const RetuneResult result = Retune(
       options_.request, [&out](const std::string& text) { out << "requested: " << text << " kHz\n"; },
-      [&out](const std::string& text) { out << "achieved:" << text << " kHz\n"; }, port);
+      [&out](const std::string& text) { out << "achieved:" << text << " kHz\n"; }, opening);
   out.flush();
   if (!result.transfer) return Failed(err, result.transfer.error());
 

@@ -6,7 +6,7 @@
 namespace ics307 {
 
 // `ics307 set KHZ`: one full retune, as a slider change in the window does:
-// open "COM1:" (or the --port device), start the timing, show both readouts
+// show both readouts, open "COM1:" (or the --port device), start the timing
 // and program the chip. With `simulate`, the built-in chip emulator stands in
 // for the port, and the frequency it now delivers is read back from its latch.
 class SetCommand {

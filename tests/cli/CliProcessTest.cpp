@@ -69,8 +69,10 @@ class FakeSerialPort {
         {"ICS307_FAKE_LINES_FAIL_AT", std::to_string(failAt)},
     };
 #if defined(__SANITIZE_ADDRESS__)
-    // The interposer is preloaded ahead of the sanitizer runtime; ASan only
-    // warns about that order, and the interposer does not allocate.
+    // Preloading the interposer puts it ahead of the sanitizer runtime, and
+    // ASan refuses to start unless that order check is switched off. The
+    // interposer is built with the same sanitizers, and ioctl still reaches
+    // ASan's own interceptor after it (dlsym RTLD_NEXT).
     const char* asan = std::getenv("ASAN_OPTIONS");
     env.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") +
                                          ":verify_asan_link_order=0");
@@ -100,6 +102,7 @@ TEST(Ics307Binary, PseudoTerminalWithoutModemLinesFailsWithExitOne) {
       << r.err;
   EXPECT_TRUE(Contains(r.err, "no modem-control lines")) << r.err;
   EXPECT_FALSE(Contains(r.out, kSuccessText)) << r.out;
+  EXPECT_TRUE(Contains(r.out, "achieved: 3500 kHz")) << r.out;
 }
 
 TEST(Ics307Binary, MissingDeviceFailsWithExitOne) {
@@ -109,7 +112,8 @@ TEST(Ics307Binary, MissingDeviceFailsWithExitOne) {
   EXPECT_TRUE(Contains(r.err, "OPENCOM on " + device + " failed: No such file or directory"))
       << r.err;
   EXPECT_TRUE(Contains(r.err, "[no such device]")) << r.err;
-  EXPECT_FALSE(Contains(r.out, kSuccessText));
+  // The readouts come before the port is opened, as in the window.
+  EXPECT_EQ(r.out, "requested: 3500 kHz\nachieved: 3500 kHz\n");
 }
 
 TEST(Ics307Binary, BadRequestSendsNothing) {
@@ -300,6 +304,17 @@ TEST(Ics307Binary, PlanJsonLinesAgreeWithTheCore) {
   }
   EXPECT_TRUE(Contains(lines[1], "\"achieved_readout\":\" 2032.2\",\"achieved_khz\":2032.2"));
   EXPECT_TRUE(Contains(lines[1], "\"bytes\":[56,27,188]"));
+}
+
+// Lists what the system knows without opening anything; only the exit code
+// and the form are machine-independent.
+TEST(Ics307Binary, PortsListsWithoutFailing) {
+  const auto r = RunIcs307({"ports"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const std::string& line : Lines(r.out)) {
+    EXPECT_TRUE(line == "no serial ports found" || line.rfind("/dev/", 0) == 0) << line;
+  }
 }
 
 TEST(Ics307Binary, SimulateAndExitCodes) {

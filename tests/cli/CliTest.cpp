@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <ostream>
 #include <sstream>
@@ -11,6 +15,7 @@
 #include "chiplink/ProgrammingWord.h"
 #include "cli/ExitCode.h"
 #include "cli/PlanRow.h"
+#include "cli/PortsCommand.h"
 #include "tuning/FindDividers.h"
 #include "tuning/ReadoutText.h"
 
@@ -147,6 +152,30 @@ TEST(Cli, SimulatedSetTracesEveryLineOperationInTimeOrder) {
   EXPECT_EQ(ops.back(), "DELAY(0.1)");
   // 55 pauses of at least 0.1 ms each lie between the first and the last trace.
   EXPECT_GE(last, 5.5);
+}
+
+// A made-up /sys/class/tty with a console UART and a USB adapter.
+TEST(Cli, PortsMarksTheConsoleAndCom1) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ics307-ports-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path tty = root / "class" / "tty";
+  fs::create_directories(root / "uart0");
+  fs::create_directories(root / "usb" / "port0");
+  std::ofstream(root / "usb" / "product") << "USB-Serial Controller\n";
+  fs::create_directories(tty / "ttyS0");
+  fs::create_directory_symlink(root / "uart0", tty / "ttyS0" / "device");
+  std::ofstream(tty / "ttyS0" / "type") << "4\n";
+  std::ofstream(tty / "ttyS0" / "console") << "Y\n";
+  fs::create_directories(tty / "ttyUSB0");
+  fs::create_directory_symlink(root / "usb" / "port0", tty / "ttyUSB0" / "device");
+
+  std::ostringstream out, err;
+  EXPECT_EQ(PortsCommand(tty.string()).Run(out, err), kExitDone);
+  EXPECT_EQ(out.str(),
+            "/dev/ttyS0  [COM1:]  [system console: never driven]\n"
+            "/dev/ttyUSB0  USB-Serial Controller\n");
+  fs::remove_all(root);
 }
 
 }  // namespace

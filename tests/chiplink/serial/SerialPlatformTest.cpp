@@ -60,6 +60,20 @@ TEST(SerialPlatform, DevConsoleItselfIsAlwaysTheConsole) {
   EXPECT_FALSE(IsSystemConsole(pty.slavePath()));
 }
 
+// Whatever consoles this machine has, each is recognised (by stat and
+// realpath only; the devices are not opened).
+TEST(SerialPlatform, EveryActiveConsoleOfThisMachineIsRecognised) {
+  std::ifstream active("/sys/class/tty/console/active");
+  int checked = 0;
+  for (std::string name; active >> name;) {
+    const std::string device = "/dev/" + name;
+    if (!fs::exists(device)) continue;
+    EXPECT_TRUE(IsSystemConsole(device)) << device;
+    ++checked;
+  }
+  if (checked == 0) GTEST_SKIP() << "no active console device on this machine";
+}
+
 TEST(SerialPlatform, RefusedOpenIsToldApart) {
   ScratchDir dir;
   const fs::path present = dir.path() / "present";
