@@ -42,7 +42,9 @@ std::string PlainDecimalText(double value) {
 }
 
 std::string AchievedReadoutText(double outputKHz) {
-  return " " + PlainDecimalText(outputKHz);
+  std::string text(1, ' ');
+  text += PlainDecimalText(outputKHz);
+  return text;
 }
 
 }  // namespace ics307
