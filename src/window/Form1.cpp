@@ -125,14 +125,22 @@ void Form1::BuildControls() {
 }
 
 void Form1::Load() {
-  const LineStatus opened = port_.OPENCOM("COM1:");
-  const LineStatus timed = port_.TIMEINIT();
-  if (!opened.ok()) {
-    portState_ = PortOpenFailedText(PortName(), opened.error());
-  } else if (!timed.ok()) {
-    portState_ = TransferFailedText(PortName(), timed.error());
-  } else {
-    portState_ = ReadyText();
+  // A port that cannot be opened is reported, not fatal: the readouts work
+  // without it and the next retune tries the port again.
+  try {
+    const LineStatus opened = port_.OPENCOM("COM1:");
+    const LineStatus timed = port_.TIMEINIT();
+    if (!opened.ok()) {
+      portState_ = PortOpenFailedText(PortName(), opened.error());
+    } else if (!timed.ok()) {
+      portState_ = TransferFailedText(PortName(), timed.error());
+    } else {
+      portState_ = ReadyText();
+    }
+  } catch (const std::exception& e) {
+    portState_ = InternalErrorText(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    portState_ = InternalErrorText(QStringLiteral("unbekannte Ausnahme"));
   }
   ShowStatus();
 }

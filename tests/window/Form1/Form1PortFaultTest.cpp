@@ -2,6 +2,8 @@
 // transfer. The status line says so, the readouts are still computed, and
 // the next retune tries the port again.
 
+#include <stdexcept>
+
 #include <QTest>
 
 #include "WindowHarness.h"
@@ -27,6 +29,25 @@ struct PlainPortWindow {
   std::unique_ptr<Form1> form;
 };
 
+// A port whose operations throw while `throwing` is set, as a backend with
+// a bug might; the window must not let that escape into the event loop.
+class ThrowingPort : public LinePort {
+ public:
+  bool throwing = false;
+  LineStatus OPENCOM(std::string_view name) override { Check(); return chip.OPENCOM(name); }
+  LineStatus TIMEINIT() override { Check(); return chip.TIMEINIT(); }
+  LineStatus DELAY(double ms) override { Check(); return chip.DELAY(ms); }
+  LineStatus TXD(int level) override { Check(); return chip.TXD(level); }
+  LineStatus RTS(int level) override { Check(); return chip.RTS(level); }
+  LineStatus DTR(int level) override { Check(); return chip.DTR(level); }
+  Ics307Emulator chip;
+
+ private:
+  void Check() const {
+    if (throwing) throw std::runtime_error("backend broke");
+  }
+};
+
 QString Ready() { return PortReadyText(QStringLiteral("COM1:")); }
 
 // The status line's last line is the port's state; a notice may stand above it.
@@ -44,6 +65,7 @@ class Form1PortFaultTest : public QObject {
   void lostDeviceKeepsFailingUntilItIsBack();
   void failingTheKthOperationOfATransfer_data();
   void failingTheKthOperationOfATransfer();
+  void anExceptionFromThePortIsShownNotThrown();
 };
 
 void Form1PortFaultTest::openFailureIsShownAndTheWindowGoesOn_data() {
@@ -172,6 +194,23 @@ void Form1PortFaultTest::failingTheKthOperationOfATransfer() {
   QTest::keyClick(w.slider(), Qt::Key_Right);  // 2012: a clean frame again
   QVERIFY(chip.faults().empty());
   QCOMPARE(chip.latchedWord(), std::optional<std::uint32_t>(WordFor(2012)));
+}
+
+void Form1PortFaultTest::anExceptionFromThePortIsShownNotThrown() {
+  ThrowingPort port;
+  port.throwing = true;
+  Form1 form(port);  // the load, too, must not throw
+  QVERIFY(form.statusText().contains(QStringLiteral("Interner Fehler: backend broke")));
+  form.show();
+  auto* f1 = form.findChild<QPushButton*>(QStringLiteral("Command1"));
+  QTest::mouseClick(f1, Qt::LeftButton);
+  QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("3500"));
+  QVERIFY(form.statusText().contains(QStringLiteral("Interner Fehler: backend broke")));
+
+  port.throwing = false;
+  QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+  QCOMPARE(port.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(7000)));
+  QCOMPARE(form.statusText(), Ready());
 }
 
 QTEST_MAIN(Form1PortFaultTest)
