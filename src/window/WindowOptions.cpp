@@ -20,9 +20,13 @@ WindowOptions ParseWindowOptions(const QStringList& arguments) {
   const QCommandLineOption statusFile(QStringLiteral("status-file"),
                                       QStringLiteral("Write the status line to PATH on every change."),
                                       QStringLiteral("PATH"));
+  const QCommandLineOption quitWhenShown(
+      QStringLiteral("quit-when-shown"),
+      QStringLiteral("End as soon as the window has been shown (for timing the start-up)."));
   parser.addOption(port);
   parser.addOption(simulate);
   parser.addOption(statusFile);
+  parser.addOption(quitWhenShown);
 
   WindowOptions options;
   options.helpText = parser.helpText();
@@ -34,6 +38,7 @@ WindowOptions ParseWindowOptions(const QStringList& arguments) {
   options.simulate = parser.isSet(simulate);
   options.portDevice = parser.value(port);
   options.statusFile = parser.value(statusFile);
+  options.quitWhenShown = parser.isSet(quitWhenShown);
   if (!parser.positionalArguments().isEmpty()) {
     options.error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
   } else if (options.simulate && parser.isSet(port)) {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QSaveFile>
+#include <QTimer>
 
 #include "chiplink/Ics307Emulator.h"
 #include "chiplink/LinePort.h"
@@ -70,6 +71,7 @@ int Run(QApplication& app) {
                      [path](const QString& status) { WriteStatusFile(path, status); });
   }
   form.show();
+  if (options.quitWhenShown) QTimer::singleShot(0, &app, &QApplication::quit);
   return app.exec();
 }
 
