@@ -21,7 +21,7 @@
 namespace ics307 {
 namespace {
 
-// The layout is laid out in twips, 1/1440 inch; at the classic 96 dpi that is
+// The controls are placed in twips, 1/1440 inch; at the classic 96 dpi that is
 // 15 twips per pixel. Qt positions widgets in device-independent pixels and
 // scales them itself, so the layout holds at any display scaling.
 constexpr int kTwipsPerPixel = 15;
