@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "chiplink/LineCall.h"
 #include "chiplink/LinePort.h"
 
 class QSerialPort;
@@ -15,10 +17,15 @@ namespace ics307 {
 // Every failure names the port, the operation and the system's reason. A
 // failed operation closes the port, and the next operation opens it again,
 // so an adapter that was pulled out and plugged back in just works.
+// The system console is never opened: a break there can reach SysRq.
 class SerialLinePort : public LinePort {
  public:
+  // Decides whether a device path is the system console.
+  using ConsoleCheck = std::function<bool(const std::string& device)>;
+
   // `deviceOverride` replaces what "COM1:" maps to (/dev/ttyUSB0, COM7).
-  explicit SerialLinePort(std::string deviceOverride = {});
+  // `isConsole` defaults to IsSystemConsole.
+  explicit SerialLinePort(std::string deviceOverride = {}, ConsoleCheck isConsole = {});
   ~SerialLinePort() override;
   SerialLinePort(const SerialLinePort&) = delete;
   SerialLinePort& operator=(const SerialLinePort&) = delete;
@@ -36,10 +43,12 @@ class SerialLinePort : public LinePort {
 
  private:
   LineStatus Open(const char* operation);
-  LineStatus SetLine(const char* operation, int level);
+  LineStatus SetLine(LineOp line, int level);
   LineStatus Fail(const char* operation, LineFault fault, std::string reason);
+  void Close();
 
   std::string deviceOverride_;
+  ConsoleCheck isConsole_;
   std::string device_;
   std::unique_ptr<QSerialPort> port_;
 };

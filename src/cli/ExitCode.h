@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ics307 {
+
+// What the ics307 command tells its caller.
+enum ExitCode : int {
+  kExitDone = 0,
+  kExitPortFailed = 1,  // the port or the transfer failed; the message says where and why
+  kExitBadUsage = 2,    // unknown command or option, or a request outside 2000..30000 kHz
+};
+
+}  // namespace ics307

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace ics307 {
+
+// `ics307 set KHZ`: one full retune, as a slider change in the window does:
+// open "COM1:" (or the --port device), start the timing, show both readouts
+// and program the chip. With `simulate`, the built-in chip emulator stands in
+// for the port, and the frequency it now delivers is read back from its latch.
+class SetCommand {
+ public:
+  struct Options {
+    int request = 0;      // kHz, already checked to lie within the range
+    std::string device;   // replaces what "COM1:" maps to; empty: the platform's first port
+    bool simulate = false;
+    bool trace = false;   // every line operation with a time stamp
+  };
+
+  explicit SetCommand(Options options) : options_(std::move(options)) {}
+
+  // Returns an ExitCode. Success is printed only when every step worked.
+  int Run(std::ostream& out, std::ostream& err) const;
+
+ private:
+  Options options_;
+};
+
+}  // namespace ics307

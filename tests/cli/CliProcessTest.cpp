@@ -1,0 +1,317 @@
+// The real ics307 binary, run as a child process. Serial devices are always
+// pseudo-terminals, given modem-control lines by the preloaded interposer
+// (tests/support/ModemLineInterposer.cpp) where a test needs them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "ChildProcess.h"
+#include "LineLog.h"
+#include "PseudoTerminal.h"
+#include "chiplink/Ics307Emulator.h"
+#include "chiplink/ProgrammingWord.h"
+#include "tuning/FindDividers.h"
+#include "tuning/ReadoutText.h"
+
+namespace ics307 {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSuccessText = "programmed:";
+
+// Line settings of one transfer: 24 data bits and 3 returns to 0 on TXD,
+// two RTS edges per bit, DTR down and up.
+constexpr int kLineSettingsPerTransfer = 27 + 48 + 2;
+
+ChildProcess::Result RunIcs307(std::vector<std::string> args,
+                               const ChildProcess::Environment& env = {}) {
+  args.insert(args.begin(), ICS307_CLI_BINARY);
+  return ChildProcess::Run(args, env);
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A pseudo-terminal with fake modem lines and a fresh log of their settings.
+class FakeSerialPort {
+ public:
+  FakeSerialPort()
+      : log_((fs::temp_directory_path() /
+              ("ics307-lines-" + std::to_string(::getpid()) + "-" + std::to_string(++count_)))
+                 .string()) {
+    fs::remove(log_);
+  }
+  ~FakeSerialPort() { fs::remove(log_); }
+
+  const std::string& device() const { return pty_.slavePath(); }
+  bool ok() const { return pty_.ok(); }
+
+  // The environment that preloads the interposer for this device;
+  // `failAt` > 0 makes that line setting fail with EIO.
+  ChildProcess::Environment Environment(int failAt = 0) const {
+    ChildProcess::Environment env = {
+        {"LD_PRELOAD", ICS307_LINE_INTERPOSER},
+        {"ICS307_FAKE_LINES_DEVICE", device()},
+        {"ICS307_FAKE_LINES_LOG", log_},
+        {"ICS307_FAKE_LINES_FAIL_AT", std::to_string(failAt)},
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    // The interposer is preloaded ahead of the sanitizer runtime; ASan only
+    // warns about that order, and the interposer does not allocate.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") +
+                                         ":verify_asan_link_order=0");
+#endif
+    return env;
+  }
+
+  // Reads what the last run did to the lines, then starts a fresh log.
+  LineLog TakeLog() {
+    LineLog log = LineLog::Read(log_);
+    fs::remove(log_);
+    return log;
+  }
+
+ private:
+  static inline int count_ = 0;
+  PseudoTerminal pty_;
+  std::string log_;
+};
+
+TEST(Ics307Binary, PseudoTerminalWithoutModemLinesFailsWithExitOne) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const auto r = RunIcs307({"set", "3500", "--port", pty.slavePath()});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(Contains(r.err, "DTR on " + pty.slavePath() + " failed: Inappropriate ioctl for device"))
+      << r.err;
+  EXPECT_TRUE(Contains(r.err, "no modem-control lines")) << r.err;
+  EXPECT_FALSE(Contains(r.out, kSuccessText)) << r.out;
+}
+
+TEST(Ics307Binary, MissingDeviceFailsWithExitOne) {
+  const std::string device = "/dev/ics307-no-such-device";
+  const auto r = RunIcs307({"set", "3500", "--port", device});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(Contains(r.err, "OPENCOM on " + device + " failed: No such file or directory"))
+      << r.err;
+  EXPECT_TRUE(Contains(r.err, "[no such device]")) << r.err;
+  EXPECT_FALSE(Contains(r.out, kSuccessText));
+}
+
+TEST(Ics307Binary, BadRequestSendsNothing) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  for (const char* request : {"1999", "30001", "3500kHz", "-1"}) {
+    SCOPED_TRACE(request);
+    const auto r = RunIcs307({"set", request, "--port", port.device()}, port.Environment());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(Contains(r.err, request)) << r.err;
+    EXPECT_TRUE(Contains(r.err, "2000 to 30000 kHz")) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(port.TakeLog().events().empty()) << "no line was touched";
+  }
+}
+
+struct TransferRow {
+  int request;
+  std::array<std::uint8_t, 3> bytes;
+  const char* achieved;
+  friend void PrintTo(const TransferRow& row, std::ostream* os) { *os << row.request; }
+};
+
+class Ics307BinaryTransfer : public testing::TestWithParam<TransferRow> {};
+
+// Decodes the recorded line levels as the chip would and checks the word it
+// latched and the setup time before every clock rise.
+TEST_P(Ics307BinaryTransfer, ProgramsTheChipThroughTheLines) {
+  const TransferRow& row = GetParam();
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  const auto r = RunIcs307({"set", std::to_string(row.request), "--port", port.device()},
+                           port.Environment());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%02X %02X %02X", row.bytes[0], row.bytes[1], row.bytes[2]);
+  EXPECT_EQ(r.out, "requested: " + std::to_string(row.request) + " kHz\nachieved: " +
+                       row.achieved + " kHz\nprogrammed: " + hex + " via " + port.device() + "\n");
+
+  const LineLog log = port.TakeLog();
+  EXPECT_EQ(log.malformedLines(), 0);
+  EXPECT_EQ(log.events().size(), static_cast<size_t>(kLineSettingsPerTransfer));
+  Ics307Emulator chip;
+  log.ReplayInto(chip);
+  EXPECT_TRUE(chip.faults().empty()) << chip.faults().front().detail;
+  EXPECT_EQ(chip.latchCount(), 1);
+  const std::uint32_t expected =
+      (std::uint32_t{row.bytes[0]} << 16) | (std::uint32_t{row.bytes[1]} << 8) | row.bytes[2];
+  EXPECT_EQ(chip.latchedWord(), std::optional<std::uint32_t>(expected));
+  EXPECT_EQ(expected, WordValue(MakeProgrammingWord(FindDividers(row.request))));
+  // Every rise of the clock comes at least one pause after the data was set.
+  EXPECT_GE(log.ShortestSetupNs(), 100'000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedRequests, Ics307BinaryTransfer,
+    testing::Values(TransferRow{2000, {0x38, 0x05, 0x10}, "2000"},
+                    TransferRow{2017, {0x38, 0x1B, 0xBC}, "2032.2"},
+                    TransferRow{3500, {0x38, 0x06, 0x8A}, "3500"},
+                    TransferRow{7000, {0x38, 0x06, 0x84}, "7000"},
+                    TransferRow{15001, {0x3C, 0x0B, 0x06}, "15000"},
+                    TransferRow{30000, {0x3C, 0x0B, 0x02}, "30000"}));
+
+// The adapter fails at each line setting of the transfer in turn: every such
+// run ends with exit 1, names the port, the operation and the reason, prints
+// no success and leaves the chip without a latched word; the run after the
+// fault has cleared programs the chip.
+TEST(Ics307Binary, AFaultAtAnyLineSettingIsReportedAndTheNextRunWorks) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  const std::uint32_t word = WordValue(MakeProgrammingWord(FindDividers(3500)));
+  for (int k = 1; k <= kLineSettingsPerTransfer; ++k) {
+    SCOPED_TRACE("line setting " + std::to_string(k));
+    const auto failed = RunIcs307({"set", "3500", "--port", port.device()}, port.Environment(k));
+    ASSERT_EQ(failed.exitCode, 1) << failed.out << failed.err;
+    EXPECT_TRUE(Contains(failed.err, " on " + port.device() + " failed: Input/output error"))
+        << failed.err;
+    EXPECT_TRUE(Contains(failed.err, "[device lost]")) << failed.err;
+    EXPECT_FALSE(Contains(failed.out, kSuccessText)) << failed.out;
+    const LineLog partial = port.TakeLog();
+    EXPECT_EQ(partial.events().size(), static_cast<size_t>(k - 1));
+    Ics307Emulator halfway;
+    partial.ReplayInto(halfway);
+    EXPECT_EQ(halfway.latchCount(), 0);
+
+    const auto next = RunIcs307({"set", "3500", "--port", port.device()}, port.Environment());
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_TRUE(Contains(next.out, "programmed: 38 06 8A via " + port.device()));
+    Ics307Emulator chip;
+    port.TakeLog().ReplayInto(chip);
+    EXPECT_EQ(chip.latchedWord(), std::optional<std::uint32_t>(word));
+    EXPECT_TRUE(chip.faults().empty());
+  }
+  // One past the last line setting: nothing fails.
+  const auto beyond = RunIcs307({"set", "3500", "--port", port.device()},
+                                port.Environment(kLineSettingsPerTransfer + 1));
+  EXPECT_EQ(beyond.exitCode, 0) << beyond.err;
+}
+
+// ---- plan --json and table through the binary, against the core ----
+
+std::string ExpectedCsvRow(int request) {
+  const DividerSetting s = FindDividers(request);
+  const ProgrammingWord w = MakeProgrammingWord(s);
+  std::array<char, 64> vco{};
+  const auto end = std::to_chars(vco.data(), vco.data() + vco.size(), s.VcoKHz,
+                                 std::chars_format::fixed);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%02X %02X %02X", w[0], w[1], w[2]);
+  return std::to_string(request) + "," + PlainDecimalText(s.OutputKHz) + "," +
+         std::to_string(s.DividerCode) + "," + std::to_string(s.Vdw) + "," +
+         std::to_string(s.Rdw) + "," + std::string(vco.data(), end.ptr) + "," + hex;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+constexpr const char* kHeader = "request_khz,achieved_khz,divider_code,vdw,rdw,vco_khz,bytes";
+
+TEST(Ics307Binary, TableRowsAgreeWithTheCore) {
+  for (auto [from, to] : {std::pair{2000, 2100}, {14990, 15010}, {29950, 30000}, {3500, 3500}}) {
+    SCOPED_TRACE(from);
+    const auto r = RunIcs307({"table", std::to_string(from), std::to_string(to)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(to - from + 2));
+    EXPECT_EQ(lines[0], kHeader);
+    for (int request = from; request <= to; ++request) {
+      ASSERT_EQ(lines[static_cast<size_t>(request - from + 1)], ExpectedCsvRow(request));
+    }
+  }
+}
+
+TEST(Ics307Binary, TableWorkedRows) {
+  const auto r = RunIcs307({"table"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 1u + 28001u);
+  EXPECT_EQ(lines[0], kHeader);
+  auto row = [&](int request) { return lines[static_cast<size_t>(request - 2000 + 1)]; };
+  EXPECT_EQ(row(2000), "2000,2000,0,10,16,40000,38 05 10");
+  EXPECT_EQ(row(2017), "2017,2032.2,0,55,60,40645.16129032258,38 1B BC");
+  EXPECT_EQ(row(3500), "3500,3500,0,13,10,70000,38 06 8A");
+  EXPECT_EQ(row(7000), "7000,7000,0,13,4,140000,38 06 84");
+  EXPECT_EQ(row(15000), "15000,15000,0,22,2,300000,38 0B 02");
+  EXPECT_EQ(row(15001), "15001,15000,4,22,6,150000,3C 0B 06");
+  EXPECT_EQ(row(30000), "30000,30000,4,22,2,300000,3C 0B 02");
+  // A spread of the rest against the core.
+  for (int request = 2000; request <= 30000; request += 131) {
+    ASSERT_EQ(row(request), ExpectedCsvRow(request));
+  }
+}
+
+TEST(Ics307Binary, PlanJsonLinesAgreeWithTheCore) {
+  const std::vector<int> requests = {2000, 2017, 3500, 7000, 15000, 15001, 30000};
+  std::vector<std::string> args = {"plan", "--json"};
+  for (int request : requests) args.push_back(std::to_string(request));
+  const auto r = RunIcs307(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), requests.size());
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const int request = requests[i];
+    SCOPED_TRACE(request);
+    const DividerSetting s = FindDividers(request);
+    const ProgrammingWord w = MakeProgrammingWord(s);
+    QJsonParseError error;
+    const QJsonObject o =
+        QJsonDocument::fromJson(QByteArray::fromStdString(lines[i]), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << lines[i];
+    EXPECT_EQ(o.keys().size(), 10);
+    EXPECT_EQ(o["request_khz"].toInt(), request);
+    EXPECT_EQ(o["requested_readout"].toString().toStdString(), RequestedReadoutText(request));
+    EXPECT_EQ(o["achieved_readout"].toString().toStdString(), AchievedReadoutText(s.OutputKHz));
+    EXPECT_EQ(o["achieved_khz"].toDouble(), s.OutputKHz);
+    EXPECT_EQ(o["divider_code"].toInt(), s.DividerCode);
+    EXPECT_EQ(o["vdw"].toInt(), s.Vdw);
+    EXPECT_EQ(o["rdw"].toInt(), s.Rdw);
+    EXPECT_EQ(o["vco_khz"].toDouble(), s.VcoKHz);
+    EXPECT_EQ(o["vco_in_range"].toBool(), s.VcoKHz >= 55000.0 && s.VcoKHz <= 400000.0);
+    const QJsonArray bytes = o["bytes"].toArray();
+    ASSERT_EQ(bytes.size(), 3);
+    for (int b = 0; b < 3; ++b) EXPECT_EQ(bytes[b].toInt(), w[static_cast<size_t>(b)]);
+  }
+  EXPECT_TRUE(Contains(lines[1], "\"achieved_readout\":\" 2032.2\",\"achieved_khz\":2032.2"));
+  EXPECT_TRUE(Contains(lines[1], "\"bytes\":[56,27,188]"));
+}
+
+TEST(Ics307Binary, SimulateAndExitCodes) {
+  const auto ok = RunIcs307({"set", "2017", "--simulate"});
+  EXPECT_EQ(ok.exitCode, 0) << ok.err;
+  EXPECT_TRUE(Contains(ok.out, "achieved: 2032.2 kHz"));
+  EXPECT_TRUE(Contains(ok.out, "programmed: 38 1B BC via the built-in chip emulator"));
+  EXPECT_TRUE(Contains(ok.out, "CLK2 = 2032.25806451613 kHz"));
+  const auto bad = RunIcs307({"table", "2000"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.out, "");
+}
+
+}  // namespace
+}  // namespace ics307

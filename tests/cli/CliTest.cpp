@@ -1,0 +1,153 @@
+#include "cli/Cli.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "chiplink/Ics307Word.h"
+#include "chiplink/ProgrammingWord.h"
+#include "cli/ExitCode.h"
+#include "cli/PlanRow.h"
+#include "tuning/FindDividers.h"
+#include "tuning/ReadoutText.h"
+
+// The command line run in-process. Nothing here opens a port: bad usage is
+// refused before any port is touched, and `set` runs only with --simulate.
+
+namespace ics307 {
+namespace {
+
+struct Outcome {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunCli(const std::vector<std::string>& args) {
+  QStringList arguments{"ics307"};
+  for (const std::string& a : args) arguments << QString::fromStdString(a);
+  std::ostringstream out, err;
+  const int code = Cli().Run(arguments, out, err);
+  return {code, out.str(), err.str()};
+}
+
+struct UsageRow {
+  std::vector<std::string> args;
+  const char* message;  // part of what stderr must say
+  friend void PrintTo(const UsageRow& row, std::ostream* os) {
+    for (const std::string& a : row.args) *os << (a.empty() ? "''" : a) << ' ';
+  }
+};
+
+class CliBadUsage : public testing::TestWithParam<UsageRow> {};
+
+TEST_P(CliBadUsage, ExitsWithTwoAndSaysWhy) {
+  const Outcome r = RunCli(GetParam().args);
+  EXPECT_EQ(r.exitCode, kExitBadUsage);
+  EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "") << "nothing is planned, tabled or sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliBadUsage,
+    testing::Values(
+        UsageRow{{}, "no command"}, UsageRow{{"frobnicate"}, "unknown command 'frobnicate'"},
+        UsageRow{{"--bogus"}, "bogus"}, UsageRow{{"plan"}, "at least one request"},
+        UsageRow{{"plan", "1999"}, "\"1999\" kHz is outside the allowed range 2000 to 30000 kHz"},
+        UsageRow{{"plan", "3500", "30001"}, "\"30001\" kHz is outside"},
+        UsageRow{{"plan", "3500", "7000x"}, "\"7000x\" is not a whole number of kHz; allowed are 2000 to 30000 kHz"},
+        UsageRow{{"plan", "-3500"}, "\"-3500\" is not a whole number"},
+        UsageRow{{"plan", "3500.5"}, "\"3500.5\""},
+        UsageRow{{"plan", ""}, "empty"},
+        UsageRow{{"plan", "3500", "--trace"}, "belong to the set command"},
+        UsageRow{{"table", "--json"}, "--json belongs to the plan command"},
+        UsageRow{{"table", "3000"}, "two: FROM TO"},
+        UsageRow{{"table", "4000", "3000"}, "FROM must not be above TO"},
+        UsageRow{{"table", "1999", "3000"}, "\"1999\""},
+        UsageRow{{"table", "2000", "99999999999999999999"}, "outside the allowed range"},
+        UsageRow{{"set", "--simulate"}, "exactly one request"},
+        UsageRow{{"set", "3500", "7000", "--simulate"}, "exactly one request"},
+        UsageRow{{"set", "1999", "--simulate"}, "\"1999\" kHz is outside the allowed range"},
+        UsageRow{{"set", "abc", "--port", "/dev/ics307-no-such-device"}, "\"abc\" is not a whole number"},
+        UsageRow{{"set", "3500", "--port", "/dev/ics307-no-such-device", "--simulate"}, "exclude each other"},
+        UsageRow{{"set", "3500", "--port="}, "--port needs a device name"},
+        UsageRow{{"set", "3500", "--port"}, "port"},
+        UsageRow{{"ports", "extra"}, "ports takes no arguments"}));
+
+TEST(Cli, HelpAndVersion) {
+  const Outcome help = RunCli({"--help"});
+  EXPECT_EQ(help.exitCode, kExitDone);
+  for (const char* part : {"plan KHZ", "table [FROM TO]", "set KHZ", "ports", "--port",
+                           "--simulate", "--trace", "--json", "Exit codes: 0 done, 1"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+  const Outcome version = RunCli({"--version"});
+  EXPECT_EQ(version.exitCode, kExitDone);
+  EXPECT_EQ(version.out, std::string("ics307 ") + ICS307_VERSION + "\n");
+}
+
+TEST(Cli, PlanPrintsOneBlockOrOneJsonLinePerRequest) {
+  const Outcome text = RunCli({"plan", "2000", "2017"});
+  EXPECT_EQ(text.exitCode, kExitDone);
+  EXPECT_EQ(text.out, PlanRow(2000).Text() + "\n" + PlanRow(2017).Text());
+  const Outcome json = RunCli({"plan", "--json", "2000", "2017", "30000"});
+  EXPECT_EQ(json.exitCode, kExitDone);
+  EXPECT_EQ(json.out, PlanRow(2000).Json() + "\n" + PlanRow(2017).Json() + "\n" +
+                          PlanRow(30000).Json() + "\n");
+}
+
+class CliSimulatedSet : public testing::TestWithParam<int> {};
+
+// The emulated chip is read back from its latch, independently of the search.
+TEST_P(CliSimulatedSet, ProgramsTheEmulatedChip) {
+  const int request = GetParam();
+  const Outcome r = RunCli({"set", std::to_string(request), "--simulate"});
+  ASSERT_EQ(r.exitCode, kExitDone) << r.err;
+  EXPECT_EQ(r.err, "");
+  const DividerSetting s = FindDividers(request);
+  const ProgrammingWord word = MakeProgrammingWord(s);
+  const double clk2 = *Ics307Word::Decode(WordValue(word)).Clk2KHz();
+  const std::string expected =
+      "requested: " + RequestedReadoutText(request) + " kHz\n" +
+      "achieved:" + AchievedReadoutText(s.OutputKHz) + " kHz\n" +
+      "programmed: " + HexBytes(word) + " via the built-in chip emulator\n" +
+      "emulated chip now delivers CLK2 = " + PlainDecimalText(clk2) +
+      " kHz (read back from its latched word)\n";
+  EXPECT_EQ(r.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedRequests, CliSimulatedSet,
+                         testing::Values(2000, 2017, 3500, 7000, 15000, 15001, 30000));
+
+TEST(Cli, SimulatedSetTracesEveryLineOperationInTimeOrder) {
+  const Outcome r = RunCli({"set", "3500", "--simulate", "--trace"});
+  ASSERT_EQ(r.exitCode, kExitDone) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<std::string> ops;
+  double last = -1.0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("trace ", 0) != 0) continue;
+    std::istringstream fields(line.substr(6));
+    double ms = 0;
+    std::string unit, op;
+    ASSERT_TRUE(fields >> ms >> unit >> op) << line;
+    EXPECT_EQ(unit, "ms");
+    EXPECT_GE(ms, last) << line;
+    last = ms;
+    ops.push_back(op);
+  }
+  ASSERT_EQ(ops.size(), 2u + 132u);  // OPENCOM, TIMEINIT, then the whole transfer
+  EXPECT_EQ(ops[0], "OPENCOM(\"COM1:\")");
+  EXPECT_EQ(ops[1], "TIMEINIT()");
+  EXPECT_EQ(ops[2], "DTR(0)");
+  EXPECT_EQ(ops[ops.size() - 2], "DTR(1)");
+  EXPECT_EQ(ops.back(), "DELAY(0.1)");
+  // 55 pauses of at least 0.1 ms each lie between the first and the last trace.
+  EXPECT_GE(last, 5.5);
+}
+
+}  // namespace
+}  // namespace ics307

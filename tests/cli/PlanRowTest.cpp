@@ -1,0 +1,113 @@
+#include "cli/PlanRow.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <ostream>
+
+#include "tuning/FindDividers.h"
+
+namespace ics307 {
+namespace {
+
+// The worked settings of the chip for a few requests, with what a user sees.
+struct WorkedRow {
+  int request;
+  const char* achievedReadout;
+  int code, vdw, rdw;
+  const char* vcoKHz;  // shortest decimal
+  bool vcoInRange;
+  const char* bytes;
+  friend void PrintTo(const WorkedRow& row, std::ostream* os) { *os << row.request; }
+};
+
+constexpr WorkedRow kWorkedRows[] = {
+    {2000, " 2000", 0, 10, 16, "40000", false, "38 05 10"},
+    {2017, " 2032.2", 0, 55, 60, "40645.16129032258", false, "38 1B BC"},
+    {3500, " 3500", 0, 13, 10, "70000", true, "38 06 8A"},
+    {7000, " 7000", 0, 13, 4, "140000", true, "38 06 84"},
+    {15000, " 15000", 0, 22, 2, "300000", true, "38 0B 02"},
+    {15001, " 15000", 4, 22, 6, "150000", true, "3C 0B 06"},
+    {30000, " 30000", 4, 22, 2, "300000", true, "3C 0B 02"},
+};
+
+class PlanRowWorked : public testing::TestWithParam<WorkedRow> {};
+
+TEST_P(PlanRowWorked, AgreesWithTheCoreAndTheWorkedValues) {
+  const WorkedRow& w = GetParam();
+  const PlanRow row(w.request);
+  const DividerSetting core = FindDividers(w.request);
+  EXPECT_EQ(row.setting(), core);
+  EXPECT_EQ(row.bytes(), MakeProgrammingWord(core));
+  EXPECT_EQ(row.requestedReadout(), std::to_string(w.request));
+  EXPECT_EQ(row.achievedReadout(), w.achievedReadout);
+  EXPECT_EQ(row.setting().DividerCode, w.code);
+  EXPECT_EQ(row.setting().Vdw, w.vdw);
+  EXPECT_EQ(row.setting().Rdw, w.rdw);
+  EXPECT_EQ(ShortestDecimal(row.setting().VcoKHz), w.vcoKHz);
+  EXPECT_EQ(row.vcoInRange(), w.vcoInRange);
+  EXPECT_EQ(HexBytes(row.bytes()), w.bytes);
+
+  // The CSV line, column by column.
+  const std::string csv = std::to_string(w.request) + "," + (w.achievedReadout + 1) + "," +
+                          std::to_string(w.code) + "," + std::to_string(w.vdw) + "," +
+                          std::to_string(w.rdw) + "," + w.vcoKHz + "," + w.bytes;
+  EXPECT_EQ(row.CsvRow(), csv);
+
+  // The JSON object, read back by an independent parser.
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(row.Json()), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << row.Json();
+  const QJsonObject o = doc.object();
+  EXPECT_EQ(o.size(), 10);
+  EXPECT_EQ(o["request_khz"].toInt(), w.request);
+  EXPECT_EQ(o["requested_readout"].toString().toStdString(), std::to_string(w.request));
+  EXPECT_EQ(o["achieved_readout"].toString().toStdString(), w.achievedReadout);
+  EXPECT_EQ(o["achieved_khz"].toDouble(), core.OutputKHz);
+  EXPECT_EQ(o["divider_code"].toInt(), w.code);
+  EXPECT_EQ(o["vdw"].toInt(), w.vdw);
+  EXPECT_EQ(o["rdw"].toInt(), w.rdw);
+  EXPECT_EQ(o["vco_khz"].toDouble(), core.VcoKHz);
+  EXPECT_EQ(o["vco_in_range"].toBool(), w.vcoInRange);
+  const QJsonArray bytes = o["bytes"].toArray();
+  ASSERT_EQ(bytes.size(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(bytes[i].toInt(), row.bytes()[static_cast<size_t>(i)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlanRowWorked, testing::ValuesIn(kWorkedRows));
+
+TEST(PlanRow, TextShowsReadoutsQuotedAndFlagsALowVco) {
+  const std::string low = PlanRow(2000).Text();
+  EXPECT_NE(low.find("\" 2000\""), std::string::npos) << low;
+  EXPECT_NE(low.find("40000 kHz (outside the chip's 55..400 MHz VCO range)"), std::string::npos);
+  EXPECT_NE(low.find("38 05 10"), std::string::npos);
+  const std::string fine = PlanRow(2750).Text();
+  EXPECT_EQ(fine.find("outside"), std::string::npos) << fine;
+}
+
+TEST(PlanRow, CsvHeader) {
+  EXPECT_STREQ(PlanRow::CsvHeader(), "request_khz,achieved_khz,divider_code,vdw,rdw,vco_khz,bytes");
+}
+
+// The note follows the VCO the search really picked. Below 2750 kHz the
+// target (request x 20) lies under 55 MHz; the nearest VCO may still reach
+// 55 MHz just below that, but never more than 320 kHz above the target.
+TEST(PlanRow, VcoRangeFollowsThePickedVco) {
+  for (int request = 2000; request <= 30000; request += 7) {
+    const PlanRow row(request);
+    const double vco = row.setting().VcoKHz;
+    ASSERT_EQ(row.vcoInRange(), vco >= 55000.0 && vco <= 400000.0) << request;
+    if (request >= 2750) {
+      ASSERT_TRUE(row.vcoInRange()) << request;
+    }
+    if (request * 20 + 320 < 55000) {
+      ASSERT_FALSE(row.vcoInRange()) << request;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ics307

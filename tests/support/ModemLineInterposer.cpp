@@ -1,0 +1,138 @@
+// Preloaded into ics307 by the tests (LD_PRELOAD). A pseudo-terminal has no
+// modem-control lines: the kernel answers TIOCMBIS/TIOCMGET with ENOTTY. For
+// the one pseudo-terminal named in ICS307_FAKE_LINES_DEVICE this library
+// answers the line ioctls itself, as a serial port would:
+//   RTS, DTR  TIOCMBIS / TIOCMBIC / TIOCMSET / TIOCMGET
+//   TXD       TIOCSBRK (break on = level 1) / TIOCCBRK
+// Every line setting is appended to the file ICS307_FAKE_LINES_LOG as
+//   <CLOCK_MONOTONIC ns> <TXD|RTS|DTR> <0|1>
+// and ICS307_FAKE_LINES_FAIL_AT=k makes the k-th line setting of the process
+// fail with EIO, as when a USB adapter is pulled out. Every other file
+// descriptor and request goes to the real ioctl.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using IoctlFn = int (*)(int, unsigned long, ...);
+
+// A serial port's lines after open(2): the kernel raises DTR and RTS; no break.
+int gRts = 1;
+int gDtr = 1;
+int gTxd = 0;
+long gLineOps = 0;
+
+IoctlFn RealIoctl() {
+  static IoctlFn real = reinterpret_cast<IoctlFn>(dlsym(RTLD_NEXT, "ioctl"));
+  return real;
+}
+
+bool IsFakedDevice(int fd) {
+  const char* device = std::getenv("ICS307_FAKE_LINES_DEVICE");
+  if (device == nullptr || *device == '\0') return false;
+  struct stat want {};
+  struct stat have {};
+  if (::stat(device, &want) != 0 || ::fstat(fd, &have) != 0) return false;
+  return S_ISCHR(have.st_mode) && S_ISCHR(want.st_mode) && have.st_rdev == want.st_rdev;
+}
+
+void Log(const char* line, int level) {
+  const char* path = std::getenv("ICS307_FAKE_LINES_LOG");
+  if (path == nullptr || *path == '\0') return;
+  timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  char text[96];
+  const int n = std::snprintf(text, sizeof text, "%lld %s %d\n",
+                              static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec,
+                              line, level);
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (n > 0) {
+    const ssize_t written = ::write(fd, text, static_cast<size_t>(n));
+    (void)written;
+  }
+  ::close(fd);
+}
+
+// True when this line setting is the one chosen to fail.
+bool FailThisOne() {
+  ++gLineOps;
+  const char* k = std::getenv("ICS307_FAKE_LINES_FAIL_AT");
+  return k != nullptr && std::strtol(k, nullptr, 10) == gLineOps;
+}
+
+void SetModemBits(int bits, bool on) {
+  if ((bits & TIOCM_RTS) != 0) {
+    gRts = on ? 1 : 0;
+    Log("RTS", gRts);
+  }
+  if ((bits & TIOCM_DTR) != 0) {
+    gDtr = on ? 1 : 0;
+    Log("DTR", gDtr);
+  }
+}
+
+int FakeLines(unsigned long request, void* arg) {
+  switch (request) {
+    case TIOCMGET: {
+      int bits = (gRts != 0 ? TIOCM_RTS : 0) | (gDtr != 0 ? TIOCM_DTR : 0);
+      std::memcpy(arg, &bits, sizeof bits);
+      return 0;
+    }
+    case TIOCMBIS:
+    case TIOCMBIC:
+    case TIOCMSET: {
+      if (FailThisOne()) break;
+      int bits = 0;
+      std::memcpy(&bits, arg, sizeof bits);
+      if (request == TIOCMSET) {
+        gRts = (bits & TIOCM_RTS) != 0 ? 1 : 0;
+        gDtr = (bits & TIOCM_DTR) != 0 ? 1 : 0;
+        Log("RTS", gRts);
+        Log("DTR", gDtr);
+      } else {
+        SetModemBits(bits, request == TIOCMBIS);
+      }
+      return 0;
+    }
+    case TIOCSBRK:
+    case TIOCCBRK:
+      if (FailThisOne()) break;
+      gTxd = request == TIOCSBRK ? 1 : 0;
+      Log("TXD", gTxd);
+      return 0;
+    default:
+      return -2;  // not a line request: the real ioctl handles it
+  }
+  errno = EIO;
+  return -1;
+}
+
+}  // namespace
+
+extern "C" int ioctl(int fd, unsigned long request, ...) __THROW {
+  va_list args;
+  va_start(args, request);
+  void* arg = va_arg(args, void*);
+  va_end(args);
+  if (IsFakedDevice(fd)) {
+    const int result = FakeLines(request, arg);
+    if (result != -2) return result;
+  }
+  IoctlFn real = RealIoctl();
+  if (real == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return real(fd, request, arg);
+}
