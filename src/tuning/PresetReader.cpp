@@ -52,7 +52,7 @@ PresetReading ReadPreset(std::string_view text) {
     in.Next();
   }
 
-  long long magnitude = 0;  // whole part, capped at kMagnitudeCap
+  long long magnitude = 0;  // digits before the point, capped at kMagnitudeCap
   bool anyDigit = false;
   while (!in.AtEnd() && IsDigit(in.Peek())) {
     anyDigit = true;

@@ -31,10 +31,9 @@ namespace ics307::testing {
 inline constexpr std::size_t kCallsPerTransfer = 132;
 
 struct WindowOnChip {
-  explicit WindowOnChip(bool readBackChip = true, LinePort* inner = nullptr)
-      : port(inner != nullptr ? inner : &chip) {
+  WindowOnChip() : port(&chip) {
     Form1Setup setup;
-    if (readBackChip && inner == nullptr) setup.emulator = &chip;
+    setup.emulator = &chip;  // the status line reads back what the chip delivers
     form = std::make_unique<Form1>(port, setup);
   }
 
