@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace ics307 {
+
+class Ics307Emulator;
+
+// What the window needs to know about the port besides its six operations.
+struct Form1Setup {
+  // The name the status line gives the port; asked afresh every time, since
+  // a serial port only knows its device after OPENCOM has resolved "COM1:".
+  std::function<std::string()> portName = [] { return std::string("COM1:"); };
+  // With the built-in chip: the window reads back what the chip now delivers.
+  const Ics307Emulator* emulator = nullptr;
+};
+
+}  // namespace ics307

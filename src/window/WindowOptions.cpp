@@ -1,0 +1,52 @@
+#include "window/WindowOptions.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace ics307 {
+
+WindowOptions ParseWindowOptions(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Sets the CLK2 frequency of an ICS307-2 clock generator wired to a serial "
+      "port's TXD, RTS and DTR lines. Opens \"COM1:\" unless told otherwise."));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption port(QStringLiteral("port"),
+                                QStringLiteral("Serial device that \"COM1:\" stands for "
+                                               "(e.g. /dev/ttyUSB0 or COM7)."),
+                                QStringLiteral("DEVICE"));
+  const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                    QStringLiteral("Drive the built-in emulated chip, no port."));
+  const QCommandLineOption statusFile(QStringLiteral("status-file"),
+                                      QStringLiteral("Write the status line to PATH on every change."),
+                                      QStringLiteral("PATH"));
+  const QCommandLineOption quitWhenShown(
+      QStringLiteral("quit-when-shown"),
+      QStringLiteral("End as soon as the window has been shown (for timing the start-up)."));
+  parser.addOption(port);
+  parser.addOption(simulate);
+  parser.addOption(statusFile);
+  parser.addOption(quitWhenShown);
+
+  WindowOptions options;
+  options.helpText = parser.helpText();
+  if (!parser.parse(arguments)) {
+    options.error = parser.errorText();
+    return options;
+  }
+  options.showHelp = parser.isSet(help);
+  options.simulate = parser.isSet(simulate);
+  options.portDevice = parser.value(port);
+  options.statusFile = parser.value(statusFile);
+  options.quitWhenShown = parser.isSet(quitWhenShown);
+  if (!parser.positionalArguments().isEmpty()) {
+    options.error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+  } else if (options.simulate && parser.isSet(port)) {
+    options.error = QStringLiteral("--simulate and --port exclude each other.");
+  } else if (parser.isSet(port) && options.portDevice.isEmpty()) {
+    options.error = QStringLiteral("--port needs a device name.");
+  }
+  return options;
+}
+
+}  // namespace ics307

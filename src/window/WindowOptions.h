@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ics307 {
+
+// The window's command line.
+struct WindowOptions {
+  bool simulate = false;  // --simulate: the built-in emulated chip instead of a port
+  QString portDevice;     // --port DEVICE: what "COM1:" stands for (empty: the default)
+  QString statusFile;     // --status-file PATH: the status line, rewritten on every change
+  bool quitWhenShown = false;  // --quit-when-shown: end once the window is up (start-up timing)
+  bool showHelp = false;
+  QString helpText;
+  QString error;          // not empty when the command line cannot be used
+};
+
+// `arguments` as QCoreApplication::arguments() gives them, program name first.
+WindowOptions ParseWindowOptions(const QStringList& arguments);
+
+}  // namespace ics307

@@ -1,0 +1,91 @@
+// ics307-window: the window on a serial port's control lines, or on the
+// built-in emulated chip with --simulate.
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QSaveFile>
+#include <QTimer>
+
+#include "chiplink/Ics307Emulator.h"
+#include "chiplink/LinePort.h"
+#include "window/Form1.h"
+#include "window/Form1Setup.h"
+#include "window/WindowOptions.h"
+
+#if ICS307_WINDOW_HAS_SERIAL
+#include "chiplink/SerialLinePort.h"
+#endif
+
+namespace {
+
+// Replaces the file as a whole, so a reader never sees half a status.
+void WriteStatusFile(const QString& path, const QString& status) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  file.write((status + QLatin1Char('\n')).toUtf8());
+  file.commit();
+}
+
+int Run(QApplication& app) {
+  using namespace ics307;
+  const WindowOptions options = ParseWindowOptions(QApplication::arguments());
+  if (options.showHelp) {
+    std::fputs(options.helpText.toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  if (!options.error.isEmpty()) {
+    std::fprintf(stderr, "ics307-window: %s\n", options.error.toLocal8Bit().constData());
+    return 2;
+  }
+
+  std::unique_ptr<LinePort> port;
+  Form1Setup setup;
+  if (options.simulate) {
+    auto chip = std::make_unique<Ics307Emulator>();
+    setup.emulator = chip.get();
+    setup.portName = [] { return std::string("Emulator"); };
+    port = std::move(chip);
+  } else {
+#if ICS307_WINDOW_HAS_SERIAL
+    auto serial = std::make_unique<SerialLinePort>(options.portDevice.toStdString());
+    const SerialLinePort* view = serial.get();
+    setup.portName = [view] {
+      return view->device().empty() ? std::string("COM1:") : view->device();
+    };
+    port = std::move(serial);
+#else
+    std::fputs("ics307-window: this build has no serial backend; use --simulate\n", stderr);
+    return 2;
+#endif
+  }
+
+  Form1 form(*port, setup);
+  if (!options.statusFile.isEmpty()) {
+    const QString path = options.statusFile;
+    WriteStatusFile(path, form.statusText());
+    QObject::connect(&form, &Form1::statusChanged,
+                     [path](const QString& status) { WriteStatusFile(path, status); });
+  }
+  form.show();
+  if (options.quitWhenShown) QTimer::singleShot(0, &app, &QApplication::quit);
+  return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ics307-window"));
+  try {
+    return Run(app);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ics307-window: %s\n", e.what());
+  } catch (...) {
+    std::fputs("ics307-window: unexpected failure\n", stderr);
+  }
+  return 1;
+}

@@ -1,0 +1,217 @@
+// A port that fails: at opening, for good, or at any one operation of a
+// transfer. The status line says so, the readouts are still computed, and
+// the next retune tries the port again.
+
+#include <stdexcept>
+
+#include <QTest>
+
+#include "WindowHarness.h"
+#include "tuning/ReadoutText.h"
+#include "window/StatusTexts.h"
+
+using namespace ics307;
+using namespace ics307::testing;
+
+Q_DECLARE_METATYPE(ics307::LineFault)
+
+namespace {
+
+// The window without read-back, so the status line shows the port's state.
+struct PlainPortWindow {
+  explicit PlainPortWindow(RecordingPort& p) {
+    form = std::make_unique<Form1>(p);
+  }
+  QString text(const char* name) const {
+    return form->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+  }
+  QScrollBar* slider() const { return form->findChild<QScrollBar*>(QStringLiteral("HScroll1")); }
+  std::unique_ptr<Form1> form;
+};
+
+// A port whose operations throw while `throwing` is set, as a backend with
+// a bug might; the window must not let that escape into the event loop.
+class ThrowingPort : public LinePort {
+ public:
+  bool throwing = false;
+  LineStatus OPENCOM(std::string_view name) override { Check(); return chip.OPENCOM(name); }
+  LineStatus TIMEINIT() override { Check(); return chip.TIMEINIT(); }
+  LineStatus DELAY(double ms) override { Check(); return chip.DELAY(ms); }
+  LineStatus TXD(int level) override { Check(); return chip.TXD(level); }
+  LineStatus RTS(int level) override { Check(); return chip.RTS(level); }
+  LineStatus DTR(int level) override { Check(); return chip.DTR(level); }
+  Ics307Emulator chip;
+
+ private:
+  void Check() const {
+    if (throwing) throw std::runtime_error("backend broke");
+  }
+};
+
+QString Ready() { return PortReadyText(QStringLiteral("COM1:")); }
+
+// The status line's last line is the port's state; a notice may stand above it.
+QString PortLine(const Form1& form) { return form.statusText().section(QLatin1Char('\n'), -1); }
+
+}  // namespace
+
+class Form1PortFaultTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void openFailureIsShownAndTheWindowGoesOn_data();
+  void openFailureIsShownAndTheWindowGoesOn();
+  void everyLineFaultHasItsOwnGermanText();
+  void lostDeviceKeepsFailingUntilItIsBack();
+  void failingTheKthOperationOfATransfer_data();
+  void failingTheKthOperationOfATransfer();
+  void anExceptionFromThePortIsShownNotThrown();
+};
+
+void Form1PortFaultTest::openFailureIsShownAndTheWindowGoesOn_data() {
+  QTest::addColumn<LineFault>("fault");
+  QTest::addColumn<QString>("reason");
+  QTest::addColumn<QString>("german");
+  QTest::newRow("missing device") << LineFault::NoDevice << "No such file or directory"
+                                  << "Gerät nicht vorhanden";
+  QTest::newRow("no permission") << LineFault::PermissionDenied << "Permission denied"
+                                 << "keine Berechtigung";
+  QTest::newRow("in use") << LineFault::InUse << "Device or resource busy"
+                          << "von einem anderen Programm belegt";
+  QTest::newRow("system console") << LineFault::ConsoleRefused << "console"
+                                  << "Systemkonsole";
+  QTest::newRow("no modem lines") << LineFault::NoModemLines << "Inappropriate ioctl for device"
+                                  << "keine Modem-Steuerleitungen";
+}
+
+void Form1PortFaultTest::openFailureIsShownAndTheWindowGoesOn() {
+  QFETCH(LineFault, fault);
+  QFETCH(QString, reason);
+  QFETCH(QString, german);
+  Ics307Emulator chip;
+  RecordingPort port(&chip);
+  port.FailCall(1, fault, reason.toStdString());
+  PlainPortWindow w(port);
+  w.form->show();
+
+  const QString status = w.form->statusText();
+  QVERIFY2(status.contains(QStringLiteral("Port „COM1:“ lässt sich nicht öffnen")), qPrintable(status));
+  QVERIFY2(status.contains(german), qPrintable(status));
+  QVERIFY2(status.contains(reason), qPrintable(status));
+  QCOMPARE(w.text("Text1"), QStringLiteral(" "));
+
+  // The port is back by the next retune: the chip is programmed and the
+  // status line says the port is ready.
+  QTest::mouseClick(w.form->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+  QCOMPARE(w.text("Text1"), QStringLiteral("3500"));
+  QCOMPARE(w.text("Text2"), QStringLiteral(" 3500"));
+  QCOMPARE(chip.latchedWord(), std::optional<std::uint32_t>(WordFor(3500)));
+  QCOMPARE(w.form->statusText(), Ready());
+}
+
+void Form1PortFaultTest::everyLineFaultHasItsOwnGermanText() {
+  const LineFault all[] = {LineFault::NoDevice,     LineFault::PermissionDenied,
+                           LineFault::InUse,        LineFault::ConsoleRefused,
+                           LineFault::NoModemLines, LineFault::DeviceLost,
+                           LineFault::NotOpen,      LineFault::InvalidArgument,
+                           LineFault::Other};
+  QStringList seen;
+  for (LineFault f : all) {
+    const QString text = LineFaultText(f);
+    QVERIFY2(!text.isEmpty(), LineFaultName(f));
+    QVERIFY2(!seen.contains(text), qPrintable(text));
+    seen << text;
+  }
+}
+
+void Form1PortFaultTest::lostDeviceKeepsFailingUntilItIsBack() {
+  Ics307Emulator chip;
+  RecordingPort port(&chip);
+  PlainPortWindow w(port);
+  w.form->show();
+  QCOMPARE(w.form->statusText(), Ready());
+
+  port.FailCall(1, LineFault::DeviceLost, "Input/output error", /*sticky=*/true);
+  QTest::mouseClick(w.form->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+  QCOMPARE(w.text("Text1"), QStringLiteral("3500"));
+  QCOMPARE(w.text("Text2"), QStringLiteral(" 3500"));
+  QCOMPARE(w.form->statusText(),
+           QStringLiteral("Übertragung fehlgeschlagen bei DTR an Port „COM1:“: Gerät wurde "
+                          "getrennt (Input/output error). Neuer Versuch bei der nächsten Änderung."));
+  QCOMPARE(chip.latchCount(), 0);
+
+  QTest::keyClick(w.slider(), Qt::Key_Right);  // still gone: still failing, still computed
+  QCOMPARE(w.text("Text1"), QStringLiteral("3501"));
+  QVERIFY(w.form->statusText().startsWith(QStringLiteral("Übertragung fehlgeschlagen")));
+
+  port.ClearFailure();
+  QTest::mouseClick(w.form->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+  QCOMPARE(w.text("Text1"), QStringLiteral("7000"));
+  QCOMPARE(chip.latchedWord(), std::optional<std::uint32_t>(WordFor(7000)));
+  QCOMPARE(w.form->statusText(), Ready());
+}
+
+void Form1PortFaultTest::failingTheKthOperationOfATransfer_data() {
+  QTest::addColumn<int>("k");
+  for (int k = 1; k <= static_cast<int>(kCallsPerTransfer); ++k) {
+    QTest::addRow("operation %d", k) << k;
+  }
+}
+
+void Form1PortFaultTest::failingTheKthOperationOfATransfer() {
+  QFETCH(int, k);
+  Ics307Emulator chip;
+  RecordingPort port(&chip);
+  PlainPortWindow w(port);
+  w.form->show();
+  port.ClearCalls();
+
+  port.FailCall(static_cast<std::size_t>(k), LineFault::DeviceLost, "Input/output error");
+  QTest::keyClick(w.slider(), Qt::Key_Right);  // 2001
+  QCOMPARE(port.calls().size(), static_cast<std::size_t>(k));  // stopped at the failure
+  const QString failedOp = QString::fromLatin1(LineOpName(port.calls().back().op));
+  const QString status = PortLine(*w.form);
+  QVERIFY2(status.startsWith(QStringLiteral("Übertragung fehlgeschlagen bei ") + failedOp),
+           qPrintable(status));
+  QVERIFY(status != Ready());
+  QCOMPARE(w.text("Text1"), QStringLiteral("2001"));
+  QCOMPARE(w.text("Text2"), QStringLiteral(" 2000"));
+
+  // The fault has cleared: the next retune programs the chip.
+  chip.ClearFaults();
+  QTest::keyClick(w.slider(), Qt::Key_PageUp);  // 2011
+  QCOMPARE(PortLine(*w.form), Ready());
+  QCOMPARE(chip.latchedWord(), std::optional<std::uint32_t>(WordFor(2011)));
+  QCOMPARE(w.text("Text1"), QStringLiteral("2011"));
+  QCOMPARE(w.text("Text2"), QString::fromStdString(AchievedReadoutText(FindDividers(2011).OutputKHz)));
+  // A transfer broken off with DTR low leaves bits in the chip's shift
+  // register; they are pushed out ahead of the new word, which the chip
+  // latches whole. The emulator counts those extra bits, nothing else.
+  for (const ProtocolFault& f : chip.faults()) {
+    QVERIFY2(f.kind == ProtocolFault::Kind::BitCount, f.detail.c_str());
+  }
+  chip.ClearFaults();
+  QTest::keyClick(w.slider(), Qt::Key_Right);  // 2012: a clean frame again
+  QVERIFY(chip.faults().empty());
+  QCOMPARE(chip.latchedWord(), std::optional<std::uint32_t>(WordFor(2012)));
+}
+
+void Form1PortFaultTest::anExceptionFromThePortIsShownNotThrown() {
+  ThrowingPort port;
+  port.throwing = true;
+  Form1 form(port);  // the load, too, must not throw
+  QVERIFY(form.statusText().contains(QStringLiteral("Interner Fehler: backend broke")));
+  form.show();
+  auto* f1 = form.findChild<QPushButton*>(QStringLiteral("Command1"));
+  QTest::mouseClick(f1, Qt::LeftButton);
+  QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("3500"));
+  QVERIFY(form.statusText().contains(QStringLiteral("Interner Fehler: backend broke")));
+
+  port.throwing = false;
+  QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+  QCOMPARE(port.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(7000)));
+  QCOMPARE(form.statusText(), Ready());
+}
+
+QTEST_MAIN(Form1PortFaultTest)
+#include "Form1PortFaultTest.moc"

@@ -1,0 +1,90 @@
+// The window on the real serial backend, on a pseudo-terminal that the
+// modem-line interposer (preloaded by ctest) gives RTS, DTR and TXD. The line
+// settings it logs are replayed into the chip emulator with their real
+// timing, so this checks what would reach a chip on a serial port.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "LineLog.h"
+#include "PseudoTerminal.h"
+#include "chiplink/Ics307Emulator.h"
+#include "chiplink/ProgrammingWord.h"
+#include "chiplink/SerialLinePort.h"
+#include "tuning/FindDividers.h"
+#include "window/Form1.h"
+#include "window/StatusTexts.h"
+
+using namespace ics307;
+
+class Form1SerialLinesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void programsTheChipAndRecoversWhenTheLinesComeBack();
+};
+
+void Form1SerialLinesTest::programsTheChipAndRecoversWhenTheLinesComeBack() {
+  PseudoTerminal pty;
+  QVERIFY(pty.ok());
+  const std::string log = (std::filesystem::temp_directory_path() /
+                           ("ics307-window-lines-" + std::to_string(::getpid())))
+                              .string();
+  std::filesystem::remove(log);
+  ::setenv("ICS307_FAKE_LINES_DEVICE", pty.slavePath().c_str(), 1);
+  ::setenv("ICS307_FAKE_LINES_LOG", log.c_str(), 1);
+  ::unsetenv("ICS307_FAKE_LINES_FAIL_AT");
+  const QString device = QString::fromStdString(pty.slavePath());
+
+  SerialLinePort port(pty.slavePath());
+  Form1Setup setup;
+  setup.portName = [&port] { return port.device(); };
+  Form1 form(port, setup);
+  form.show();
+  QCOMPARE(form.statusText(), PortReadyText(device));
+
+  QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+  QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral(" 3500"));
+  QCOMPARE(form.statusText(), PortReadyText(device));
+  {
+    Ics307Emulator chip;
+    LineLog::Read(log).ReplayInto(chip);
+    QCOMPARE(chip.latchCount(), 1);
+    QCOMPARE(chip.latchedWord(), std::optional<std::uint32_t>(WordValue({0x38, 0x06, 0x8A})));
+    QVERIFY(chip.faults().empty());
+  }
+
+  // The lines go away (the interposer lets go of the device): the transfer
+  // fails, the window says so and still computes its readouts.
+  ::unsetenv("ICS307_FAKE_LINES_DEVICE");
+  QTest::keyClick(form.findChild<QScrollBar*>(QStringLiteral("HScroll1")), Qt::Key_Right);
+  QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("3501"));
+  QVERIFY2(form.statusText().startsWith(QStringLiteral("Übertragung fehlgeschlagen")),
+           qPrintable(form.statusText()));
+  QVERIFY2(form.statusText().contains(LineFaultText(LineFault::NoModemLines)),
+           qPrintable(form.statusText()));
+
+  // They are back: the next retune reopens the port and programs the chip.
+  ::setenv("ICS307_FAKE_LINES_DEVICE", pty.slavePath().c_str(), 1);
+  std::filesystem::remove(log);
+  QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+  QCOMPARE(form.statusText(), PortReadyText(device));
+  {
+    Ics307Emulator chip;
+    LineLog::Read(log).ReplayInto(chip);
+    QCOMPARE(chip.latchedWord(), std::optional<std::uint32_t>(WordValue({0x38, 0x06, 0x84})));
+    QVERIFY(chip.faults().empty());
+  }
+  std::filesystem::remove(log);
+}
+
+QTEST_MAIN(Form1SerialLinesTest)
+#include "Form1SerialLinesTest.moc"

@@ -1,0 +1,339 @@
+// The window on the emulated chip: layout, start-up, the slider's keys and
+// drag, the preset buttons and the notices in the status line.
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "WindowHarness.h"
+#include "chiplink/Ics307Word.h"
+#include "tuning/ReadoutText.h"
+#include "window/StatusTexts.h"
+
+using namespace ics307;
+using namespace ics307::testing;
+
+class Form1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void layoutFollowsTheTwipsTable_data();
+  void layoutFollowsTheTwipsTable();
+  void titleTextsAndSliderSteps();
+  void startsWithBlankReadoutsAndOnlyTheOpenSent();
+  void focusStartsOnTheSliderAndFollowsTheTabOrder();
+  void presetButtonsWithTheirInitialPresets_data();
+  void presetButtonsWithTheirInitialPresets();
+  void smallStepRightFrom2000SendsTheWordOf2000();
+  void sliderKeys_data();
+  void sliderKeys();
+  void dragWithoutReleaseSendsNothingAndTheReleaseSendsOnce();
+  void presetTexts_data();
+  void presetTexts();
+  void editingARejectedPresetClearsItsMark();
+  void vcoOutsideTheChipsRangeIsNoticed_data();
+  void vcoOutsideTheChipsRangeIsNoticed();
+};
+
+void Form1Test::layoutFollowsTheTwipsTable_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("twips");  // left, top, width, height
+  QTest::newRow("HScroll1") << "HScroll1" << QRect(600, 600, 6015, 375);
+  QTest::newRow("Text1") << "Text1" << QRect(720, 1560, 855, 375);
+  QTest::newRow("Text2") << "Text2" << QRect(3360, 1560, 855, 375);
+  QTest::newRow("Text3") << "Text3" << QRect(720, 2520, 855, 375);
+  QTest::newRow("Command1") << "Command1" << QRect(1920, 2520, 735, 375);
+  QTest::newRow("Text4") << "Text4" << QRect(3480, 2520, 735, 375);
+  QTest::newRow("Command2") << "Command2" << QRect(4560, 2520, 735, 375);
+  QTest::newRow("Label1") << "Label1" << QRect(600, 240, 855, 255);
+  QTest::newRow("Label3") << "Label3" << QRect(6000, 240, 855, 255);
+  QTest::newRow("Label5") << "Label5" << QRect(1680, 1680, 855, 255);
+  QTest::newRow("Label2") << "Label2" << QRect(4440, 1680, 1695, 375);
+}
+
+void Form1Test::layoutFollowsTheTwipsTable() {
+  QFETCH(QString, name);
+  QFETCH(QRect, twips);
+  WindowOnChip w;
+  const auto* control = w.form->findChild<QWidget*>(name);
+  QVERIFY(control != nullptr);
+  QCOMPARE(control->parentWidget(), w.form.get());
+  // 15 twips to the device-independent pixel.
+  QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15,
+                                      twips.height() / 15));
+  // Nothing reaches out of the 7125 x 3645 twips client area.
+  QVERIFY(QRect(0, 0, 475, 243).contains(control->geometry()));
+}
+
+void Form1Test::titleTextsAndSliderSteps() {
+  WindowOnChip w;
+  QCOMPARE(w.form->windowTitle(), QStringLiteral("ICS307-2 Programmierbarer Quarzgenerator"));
+  QCOMPARE(w.form->size(), QSize(475, 243));
+  QCOMPARE(w.form->minimumSize(), w.form->maximumSize());
+  QCOMPARE(w.child<QLabel>("Label1")->text(), QStringLiteral("2 MHz"));
+  QCOMPARE(w.child<QLabel>("Label3")->text(), QStringLiteral("30 MHz"));
+  QCOMPARE(w.child<QLabel>("Label5")->text(), QStringLiteral("kHz Soll"));
+  QCOMPARE(w.child<QLabel>("Label2")->text(), QStringLiteral("kHz  Ausgang Cl2"));
+  QCOMPARE(w.child<QPushButton>("Command1")->text(), QStringLiteral("f1"));
+  QCOMPARE(w.child<QPushButton>("Command2")->text(), QStringLiteral("f2"));
+  QCOMPARE(w.text("Text3"), QStringLiteral("3500"));
+  QCOMPARE(w.text("Text4"), QStringLiteral("7000"));
+  QScrollBar* s = w.slider();
+  QCOMPARE(s->orientation(), Qt::Horizontal);
+  QCOMPARE(s->minimum(), 2000);
+  QCOMPARE(s->maximum(), 30000);
+  QCOMPARE(s->singleStep(), 1);
+  QCOMPARE(s->pageStep(), 10);
+  // The status line sits in the free band below the lowest controls (2895 twips).
+  const auto* status = w.child<QLabel>("StatusLine");
+  QVERIFY(status != nullptr);
+  QVERIFY(status->geometry().top() >= 2895 / 15);
+  QVERIFY(QRect(0, 0, 475, 243).contains(status->geometry()));
+}
+
+void Form1Test::startsWithBlankReadoutsAndOnlyTheOpenSent() {
+  WindowOnChip w;
+  w.form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+  QCOMPARE(w.text("Text1"), QStringLiteral(" "));
+  QCOMPARE(w.text("Text2"), QStringLiteral(" "));
+  QCOMPARE(w.slider()->value(), 2000);
+  const std::vector<LineCall> expected = {{LineOp::OPENCOM, 0.0, "COM1:"},
+                                          {LineOp::TIMEINIT, 0.0, {}}};
+  QVERIFY(w.port.calls() == expected);
+  QCOMPARE(w.chip.latchCount(), 0);
+  QCOMPARE(w.form->statusText(), QStringLiteral("Emulierter Chip: noch nicht programmiert."));
+}
+
+void Form1Test::focusStartsOnTheSliderAndFollowsTheTabOrder() {
+  WindowOnChip w;
+  w.form->show();
+  w.form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+  QCOMPARE(QApplication::focusWidget(), w.slider());
+  const char* order[] = {"Text1", "Text2", "Text3", "Command1", "Text4", "Command2", "HScroll1"};
+  for (const char* name : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY2(QApplication::focusWidget() != nullptr, name);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+  }
+}
+
+void Form1Test::presetButtonsWithTheirInitialPresets_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<QString>("requested");
+  QTest::addColumn<QString>("achieved");
+  QTest::addColumn<std::vector<int>>("bytes");
+  QTest::newRow("f1") << "Command1" << 3500 << "3500" << " 3500" << std::vector<int>{0x38, 0x06, 0x8A};
+  QTest::newRow("f2") << "Command2" << 7000 << "7000" << " 7000" << std::vector<int>{0x38, 0x06, 0x84};
+}
+
+void Form1Test::presetButtonsWithTheirInitialPresets() {
+  QFETCH(QString, button);
+  QFETCH(int, value);
+  QFETCH(QString, requested);
+  QFETCH(QString, achieved);
+  QFETCH(std::vector<int>, bytes);
+  WindowOnChip w;
+  w.form->show();
+  w.port.ClearCalls();
+  QTest::mouseClick(w.form->findChild<QPushButton*>(button), Qt::LeftButton);
+  QCOMPARE(w.slider()->value(), value);
+  QCOMPARE(w.text("Text1"), requested);
+  QCOMPARE(w.text("Text2"), achieved);
+  QCOMPARE(w.port.calls().size(), kCallsPerTransfer);
+  QCOMPARE(ShiftedBytes(w.port.calls()), bytes);
+  QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(
+                                     (std::uint32_t(bytes[0]) << 16) | (std::uint32_t(bytes[1]) << 8) | std::uint32_t(bytes[2])));
+  QVERIFY(w.chip.faults().empty());
+  QCOMPARE(w.form->statusText(),
+           QStringLiteral("Emulierter Chip: liefert %1 kHz an CLK2.").arg(value));
+}
+
+void Form1Test::smallStepRightFrom2000SendsTheWordOf2000() {
+  WindowOnChip w;
+  w.form->show();
+  w.port.ClearCalls();
+  QTest::keyClick(w.slider(), Qt::Key_Right);
+  QCOMPARE(w.slider()->value(), 2001);
+  QCOMPARE(w.text("Text1"), QStringLiteral("2001"));
+  QCOMPARE(w.text("Text2"), QStringLiteral(" 2000"));
+  QCOMPARE(ShiftedBytes(w.port.calls()), (std::vector<int>{0x38, 0x05, 0x10}));
+  QCOMPARE(w.chip.latchCount(), 1);
+}
+
+void Form1Test::sliderKeys_data() {
+  QTest::addColumn<int>("start");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("Right raises by 1") << 2000 << int(Qt::Key_Right) << 2001;
+  QTest::newRow("Left lowers by 1") << 2001 << int(Qt::Key_Left) << 2000;
+  QTest::newRow("Left stops at 2000") << 2000 << int(Qt::Key_Left) << 2000;
+  QTest::newRow("Right stops at 30000") << 30000 << int(Qt::Key_Right) << 30000;
+  QTest::newRow("PageUp raises by 10") << 5000 << int(Qt::Key_PageUp) << 5010;
+  QTest::newRow("PageDown lowers by 10") << 5000 << int(Qt::Key_PageDown) << 4990;
+  QTest::newRow("Home goes to 2000") << 5000 << int(Qt::Key_Home) << 2000;
+  QTest::newRow("End goes to 30000") << 5000 << int(Qt::Key_End) << 30000;
+}
+
+void Form1Test::sliderKeys() {
+  QFETCH(int, start);
+  QFETCH(int, key);
+  QFETCH(int, expected);
+  WindowOnChip w;
+  w.form->show();
+  w.slider()->setValue(start);
+  w.port.ClearCalls();
+  const int latchesBefore = w.chip.latchCount();
+  QTest::keyClick(w.slider(), Qt::Key(key));
+  QCOMPARE(w.slider()->value(), expected);
+  // A retune exactly when the value moved.
+  const bool moved = expected != start;
+  QCOMPARE(w.port.calls().size(), moved ? kCallsPerTransfer : std::size_t{0});
+  QCOMPARE(w.chip.latchCount(), latchesBefore + (moved ? 1 : 0));
+  if (moved) {
+    QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(expected)));
+    QCOMPARE(w.text("Text1"), QString::fromStdString(RequestedReadoutText(expected)));
+  }
+}
+
+void Form1Test::dragWithoutReleaseSendsNothingAndTheReleaseSendsOnce() {
+  WindowOnChip w;
+  w.form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+  QScrollBar* bar = w.slider();
+  w.port.ClearCalls();
+  QSignalSpy moved(bar, &QScrollBar::sliderMoved);
+
+  const QPoint at = GrabAndDrag(bar, 150);
+  QVERIFY(bar->isSliderDown());
+  QVERIFY(moved.count() >= 2);  // the thumb passed several positions
+  QVERIFY(bar->sliderPosition() > 2000);
+  QCOMPARE(bar->value(), 2000);
+  QVERIFY(w.port.calls().empty());
+  QCOMPARE(w.text("Text1"), QStringLiteral(" "));
+
+  Release(bar, at);
+  QVERIFY(!bar->isSliderDown());
+  const int landed = bar->value();
+  QCOMPARE(landed, bar->sliderPosition());
+  QVERIFY(landed > 2000);
+  QCOMPARE(w.port.calls().size(), kCallsPerTransfer);
+  QCOMPARE(w.chip.latchCount(), 1);
+  QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(landed)));
+  QCOMPARE(w.text("Text1"), QString::fromStdString(RequestedReadoutText(landed)));
+}
+
+void Form1Test::presetTexts_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("expected");   // the slider's value afterwards; 0: rejected
+  QTest::addColumn<QString>("reason"); // what the status line says was wrong
+  QTest::newRow("f1 3500 kHz") << "f1" << "3500 kHz" << 3500 << "";
+  QTest::newRow("f2 12 000") << "f2" << "12 000" << 12000 << "";
+  QTest::newRow("f1 3501.5") << "f1" << "3501.5" << 3502 << "";
+  QTest::newRow("f2 3500.5") << "f2" << "3500.5" << 3500 << "";
+  QTest::newRow("f1 blanks tabs lines") << "f1" << " 2\t0 1\n7" << 2017 << "";
+  QTest::newRow("f2 30000") << "f2" << "30000" << 30000 << "";
+  QTest::newRow("f1 2000") << "f1" << "2000" << 2000 << "";
+  QTest::newRow("f1 empty") << "f1" << "" << 0 << "leer";
+  QTest::newRow("f2 blanks only") << "f2" << "   " << 0 << "leer";
+  QTest::newRow("f1 letters") << "f1" << "abc" << 0 << "keine Zahl";
+  QTest::newRow("f2 unit first") << "f2" << "kHz 3500" << 0 << "keine Zahl";
+  QTest::newRow("f1 below range") << "f1" << "1999" << 0 << "1999 kHz liegt außerhalb";
+  QTest::newRow("f2 above range") << "f2" << "30001" << 0 << "30001 kHz liegt außerhalb";
+  QTest::newRow("f1 negative") << "f1" << "-3500" << 0 << "-3500 kHz liegt außerhalb";
+  QTest::newRow("f2 beyond 16 bit") << "f2" << "40000" << 0 << "16 Bit";
+  QTest::newRow("f1 far beyond") << "f1" << "99999999999999999999" << 0 << "16 Bit";
+  QTest::newRow("f2 umlauts") << "f2" << "äöü" << 0 << "keine Zahl";
+}
+
+void Form1Test::presetTexts() {
+  QFETCH(QString, button);
+  QFETCH(QString, text);
+  QFETCH(int, expected);
+  QFETCH(QString, reason);
+  WindowOnChip w;
+  w.form->show();
+  // Start away from both the minimum and every accepted row's value.
+  w.slider()->setValue(5000);
+  const std::uint32_t wordBefore = WordFor(5000);
+  QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(wordBefore));
+  w.port.ClearCalls();
+
+  QLineEdit* box = w.child<QLineEdit>(button == "f1" ? "Text3" : "Text4");
+  box->setText(text);
+  QTest::mouseClick(w.child<QPushButton>(button == "f1" ? "Command1" : "Command2"), Qt::LeftButton);
+
+  if (expected != 0) {
+    QCOMPARE(w.slider()->value(), expected);
+    QCOMPARE(w.port.calls().size(), kCallsPerTransfer);
+    QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(expected)));
+    QVERIFY(!box->property("presetRejected").toBool());
+    QVERIFY(!w.form->statusText().contains(QStringLiteral("Erlaubt")));
+    return;
+  }
+  QCOMPARE(w.slider()->value(), 5000);
+  QVERIFY(w.port.calls().empty());
+  QCOMPARE(w.chip.latchCount(), 1);
+  QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(wordBefore));
+  QCOMPARE(w.text("Text1"), QStringLiteral("5000"));
+  QVERIFY(box->property("presetRejected").toBool());
+  const QString status = w.form->statusText();
+  QVERIFY2(status.startsWith(button + QStringLiteral(": ")), qPrintable(status));
+  QVERIFY2(status.contains(reason), qPrintable(status));
+  QVERIFY2(status.contains(QStringLiteral("Erlaubt sind 2000 bis 30000 kHz")), qPrintable(status));
+  QVERIFY2(status.contains(QStringLiteral("bleibt bei 5000 kHz")), qPrintable(status));
+  QCOMPARE(w.child<QLabel>("StatusLine")->text(), status);
+}
+
+void Form1Test::editingARejectedPresetClearsItsMark() {
+  WindowOnChip w;
+  w.form->show();
+  QLineEdit* box = w.child<QLineEdit>("Text3");
+  box->setText(QStringLiteral("x"));
+  QTest::mouseClick(w.child<QPushButton>("Command1"), Qt::LeftButton);
+  QVERIFY(box->property("presetRejected").toBool());
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("4000"));
+  QVERIFY(!box->property("presetRejected").toBool());
+  QTest::mouseClick(w.child<QPushButton>("Command1"), Qt::LeftButton);
+  QCOMPARE(w.slider()->value(), 4000);
+  QCOMPARE(w.form->statusText(), QStringLiteral("Emulierter Chip: liefert 4000 kHz an CLK2."));
+}
+
+void Form1Test::vcoOutsideTheChipsRangeIsNoticed_data() {
+  QTest::addColumn<int>("request");
+  QTest::addColumn<bool>("noticed");
+  QTest::newRow("2001: VCO 40 MHz") << 2001 << true;
+  // The notice goes by the VCO the search found, not by the request:
+  // 2747 lands on 54915 kHz, 2748 already on 55000 kHz exactly.
+  QTest::newRow("2747: VCO just under 55 MHz") << 2747 << true;
+  QTest::newRow("2748: VCO 55 MHz") << 2748 << false;
+  QTest::newRow("2750") << 2750 << false;
+  QTest::newRow("15000") << 15000 << false;
+  QTest::newRow("30000: VCO 300 MHz") << 30000 << false;
+}
+
+void Form1Test::vcoOutsideTheChipsRangeIsNoticed() {
+  QFETCH(int, request);
+  QFETCH(bool, noticed);
+  WindowOnChip w;
+  w.slider()->setValue(request);
+  // The word sent stays the one the search found.
+  QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(request)));
+  const auto fields = w.chip.latchedFields();
+  QVERIFY(fields.has_value());
+  QCOMPARE(!fields->VcoInRange(), noticed);
+  const QString status = w.form->statusText();
+  QCOMPARE(status.contains(QStringLiteral("außerhalb 55000–400000 kHz")), noticed);
+  if (noticed) {
+    QVERIFY(status.contains(VcoOutOfRangeText(FindDividers(request).VcoKHz)));
+  }
+  QVERIFY(status.contains(QStringLiteral("Emulierter Chip: liefert")));
+}
+
+QTEST_MAIN(Form1Test)
+#include "Form1Test.moc"

@@ -1,0 +1,122 @@
+#pragma once
+
+// A Form1 on the emulated chip, with every line call recorded, and the few
+// moves a user makes on it. Shared by the window's tests.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include "chiplink/Ics307Emulator.h"
+#include "chiplink/LineCall.h"
+#include "chiplink/ProgrammingWord.h"
+#include "chiplink/RecordingPort.h"
+#include "tuning/FindDividers.h"
+#include "window/Form1.h"
+
+namespace ics307::testing {
+
+// Calls of one complete transfer: 24 clock pulses of 5 calls, 55 pauses in
+// all, DTR down and up.
+inline constexpr std::size_t kCallsPerTransfer = 132;
+
+struct WindowOnChip {
+  WindowOnChip() : port(&chip) {
+    Form1Setup setup;
+    setup.emulator = &chip;  // the status line reads back what the chip delivers
+    form = std::make_unique<Form1>(port, setup);
+  }
+
+  template <typename T>
+  T* child(const char* name) const {
+    return form->findChild<T*>(QString::fromLatin1(name));
+  }
+  QScrollBar* slider() const { return child<QScrollBar>("HScroll1"); }
+  QString text(const char* name) const { return child<QLineEdit>(name)->text(); }
+
+  Ics307Emulator chip;
+  RecordingPort port;
+  std::unique_ptr<Form1> form;
+};
+
+// The word the core would send for a request.
+inline std::uint32_t WordFor(int request) {
+  return WordValue(MakeProgrammingWord(FindDividers(request)));
+}
+
+// The bytes a recorded stretch of calls shifted into the chip: TXD as it
+// stands at each rise of RTS while DTR is low, eight bits to a byte.
+inline std::vector<int> ShiftedBytes(const std::vector<LineCall>& calls) {
+  std::vector<int> bytes;
+  int txd = 0, rts = 1, dtr = 1, bits = 0, current = 0;
+  for (const LineCall& c : calls) {
+    const int level = static_cast<int>(c.value);
+    if (c.op == LineOp::TXD) txd = level;
+    if (c.op == LineOp::DTR) dtr = level;
+    if (c.op != LineOp::RTS) continue;
+    if (rts == 0 && level == 1 && dtr == 0) {
+      current = current * 2 + txd;
+      if (++bits == 8) {
+        bytes.push_back(current);
+        bits = 0;
+        current = 0;
+      }
+    }
+    rts = level;
+  }
+  return bytes;
+}
+
+// Where the scroll bar draws its thumb, as its own mouse handling sees it.
+inline QRect ThumbRect(const QScrollBar* bar) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.subControls = QStyle::SC_All;
+  opt.activeSubControls = QStyle::SC_None;
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.singleStep = bar->singleStep();
+  opt.pageStep = bar->pageStep();
+  opt.upsideDown = bar->invertedAppearance();
+  if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+}
+
+inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons,
+                    Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
+}
+
+// Grabs the thumb and moves it `dx` pixels, in steps, without letting go.
+inline QPoint GrabAndDrag(QScrollBar* bar, int dx) {
+  const QPoint start = ThumbRect(bar).center();
+  SendMouse(bar, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  QPoint at = start;
+  const int steps = 4;
+  for (int i = 1; i <= steps; ++i) {
+    at = start + QPoint(dx * i / steps, 0);
+    SendMouse(bar, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+  }
+  return at;
+}
+
+inline void Release(QScrollBar* bar, QPoint at) {
+  SendMouse(bar, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+}  // namespace ics307::testing
