@@ -32,6 +32,7 @@ Sample RunOnce(const std::vector<std::string>& args) {
   if (pid == 0) {
     const int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, STDOUT_FILENO);
+    dup2(devnull, STDERR_FILENO);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     execv(argv[0], argv.data());
     _exit(127);

@@ -12,13 +12,10 @@
 
 #include "chiplink/Ics307Emulator.h"
 #include "chiplink/LinePort.h"
+#include "chiplink/SerialLinePort.h"
 #include "window/Form1.h"
 #include "window/Form1Setup.h"
 #include "window/WindowOptions.h"
-
-#if ICS307_WINDOW_HAS_SERIAL
-#include "chiplink/SerialLinePort.h"
-#endif
 
 namespace {
 
@@ -50,17 +47,12 @@ int Run(QApplication& app) {
     setup.portName = [] { return std::string("Emulator"); };
     port = std::move(chip);
   } else {
-#if ICS307_WINDOW_HAS_SERIAL
     auto serial = std::make_unique<SerialLinePort>(options.portDevice.toStdString());
     const SerialLinePort* view = serial.get();
     setup.portName = [view] {
       return view->device().empty() ? std::string("COM1:") : view->device();
     };
     port = std::move(serial);
-#else
-    std::fputs("ics307-window: this build has no serial backend; use --simulate\n", stderr);
-    return 2;
-#endif
   }
 
   Form1 form(*port, setup);
