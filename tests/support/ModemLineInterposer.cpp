@@ -6,9 +6,9 @@
 //   TXD       TIOCSBRK (break on = level 1) / TIOCCBRK
 // Every line setting is appended to the file ICS307_FAKE_LINES_LOG as
 //   <CLOCK_MONOTONIC ns> <TXD|RTS|DTR> <0|1>
-// and ICS307_FAKE_LINES_FAIL_AT=k makes the k-th line setting of the process
-// fail with EIO, as when a USB adapter is pulled out. Every other file
-// descriptor and request goes to the real ioctl.
+// and ICS307_FAKE_LINES_FAIL_AT=k makes the k-th line setting since the
+// variable was last changed fail with EIO, as when a USB adapter is pulled
+// out. Every other file descriptor and request goes to the real ioctl.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -64,10 +64,18 @@ void Log(const char* line, int level) {
   ::close(fd);
 }
 
-// True when this line setting is the one chosen to fail.
+// True when this line setting is the one chosen to fail. The count starts
+// again whenever the variable changes, so a process that runs many transfers
+// (the window's tests) can aim at the k-th setting of the next one.
 bool FailThisOne() {
-  ++gLineOps;
+  static char lastSeen[32] = "";
   const char* k = std::getenv("ICS307_FAKE_LINES_FAIL_AT");
+  const char* now = k != nullptr ? k : "";
+  if (std::strncmp(now, lastSeen, sizeof lastSeen - 1) != 0) {
+    std::snprintf(lastSeen, sizeof lastSeen, "%s", now);
+    gLineOps = 0;
+  }
+  ++gLineOps;
   return k != nullptr && std::strtol(k, nullptr, 10) == gLineOps;
 }
 

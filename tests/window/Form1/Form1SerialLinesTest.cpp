@@ -30,7 +30,20 @@ class Form1SerialLinesTest : public QObject {
 
  private slots:
   void programsTheChipAndRecoversWhenTheLinesComeBack();
+  void failingALineSettingIsShownAndTheNextRetuneProgramsTheChip_data();
+  void failingALineSettingIsShownAndTheNextRetuneProgramsTheChip();
 };
+
+namespace {
+
+// Line settings of one transfer: DTR down, per byte 8 x (RTS 0, TXD, RTS 1)
+// and TXD 0, DTR up.
+constexpr int kLineSettingsPerTransfer = 1 + 3 * (8 * 3 + 1) + 1;
+
+// The port's state is the status line's last line; a notice may stand above it.
+QString PortLine(const Form1& form) { return form.statusText().section(QLatin1Char('\n'), -1); }
+
+}  // namespace
 
 void Form1SerialLinesTest::programsTheChipAndRecoversWhenTheLinesComeBack() {
   PseudoTerminal pty;
@@ -82,6 +95,60 @@ void Form1SerialLinesTest::programsTheChipAndRecoversWhenTheLinesComeBack() {
     LineLog::Read(log).ReplayInto(chip);
     QCOMPARE(chip.latchedWord(), std::optional<std::uint32_t>(WordValue({0x38, 0x06, 0x84})));
     QVERIFY(chip.faults().empty());
+  }
+  std::filesystem::remove(log);
+}
+
+void Form1SerialLinesTest::failingALineSettingIsShownAndTheNextRetuneProgramsTheChip_data() {
+  QTest::addColumn<int>("k");
+  for (int k = 1; k <= kLineSettingsPerTransfer; ++k) QTest::addRow("setting %d", k) << k;
+}
+
+// The k-th line setting of a transfer fails with EIO, as when the adapter is
+// pulled out: the window must say so and never claim success, the chip must
+// not latch a word from the broken transfer, and once the fault has cleared
+// the next retune must program the chip.
+void Form1SerialLinesTest::failingALineSettingIsShownAndTheNextRetuneProgramsTheChip() {
+  QFETCH(int, k);
+  PseudoTerminal pty;
+  QVERIFY(pty.ok());
+  const std::string log = (std::filesystem::temp_directory_path() /
+                           ("ics307-window-fault-" + std::to_string(::getpid())))
+                              .string();
+  std::filesystem::remove(log);
+  ::setenv("ICS307_FAKE_LINES_DEVICE", pty.slavePath().c_str(), 1);
+  ::setenv("ICS307_FAKE_LINES_LOG", log.c_str(), 1);
+  ::setenv("ICS307_FAKE_LINES_FAIL_AT", std::to_string(k).c_str(), 1);
+  const QString device = QString::fromStdString(pty.slavePath());
+
+  SerialLinePort port(pty.slavePath());
+  Form1Setup setup;
+  setup.portName = [&port] { return port.device(); };
+  Form1 form(port, setup);
+  form.show();
+  auto* slider = form.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+
+  QTest::keyClick(slider, Qt::Key_Right);  // 2001
+  QVERIFY2(PortLine(form).startsWith(QStringLiteral("Übertragung fehlgeschlagen")),
+           qPrintable(form.statusText()));
+  QVERIFY2(PortLine(form).contains(LineFaultText(LineFault::DeviceLost)),
+           qPrintable(form.statusText()));
+  QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral(" 2000"));
+  {
+    Ics307Emulator chip;
+    LineLog::Read(log).ReplayInto(chip);
+    QCOMPARE(chip.latchCount(), 0);
+  }
+
+  ::unsetenv("ICS307_FAKE_LINES_FAIL_AT");
+  QTest::keyClick(slider, Qt::Key_PageUp);  // 2011
+  QCOMPARE(PortLine(form), PortReadyText(device));
+  {
+    Ics307Emulator chip;
+    LineLog::Read(log).ReplayInto(chip);
+    QCOMPARE(chip.latchCount(), 1);
+    QCOMPARE(chip.latchedWord(),
+             std::optional<std::uint32_t>(WordValue(MakeProgrammingWord(FindDividers(2011)))));
   }
   std::filesystem::remove(log);
 }
