@@ -45,16 +45,27 @@ QString PortLine(const Form1& form) { return form.statusText().section(QLatin1Ch
 
 }  // namespace
 
-void Form1SerialLinesTest::programsTheChipAndRecoversWhenTheLinesComeBack() {
-  PseudoTerminal pty;
-  QVERIFY(pty.ok());
+// Points the interposer at a fresh pseudo-terminal and a fresh log of its
+// line settings; `failAt` > 0 makes that setting of the next transfer fail.
+std::string FakeLinesFor(const PseudoTerminal& pty, int failAt) {
   const std::string log = (std::filesystem::temp_directory_path() /
                            ("ics307-window-lines-" + std::to_string(::getpid())))
                               .string();
   std::filesystem::remove(log);
   ::setenv("ICS307_FAKE_LINES_DEVICE", pty.slavePath().c_str(), 1);
   ::setenv("ICS307_FAKE_LINES_LOG", log.c_str(), 1);
-  ::unsetenv("ICS307_FAKE_LINES_FAIL_AT");
+  if (failAt > 0) {
+    ::setenv("ICS307_FAKE_LINES_FAIL_AT", std::to_string(failAt).c_str(), 1);
+  } else {
+    ::unsetenv("ICS307_FAKE_LINES_FAIL_AT");
+  }
+  return log;
+}
+
+void Form1SerialLinesTest::programsTheChipAndRecoversWhenTheLinesComeBack() {
+  PseudoTerminal pty;
+  QVERIFY(pty.ok());
+  const std::string log = FakeLinesFor(pty, 0);
   const QString device = QString::fromStdString(pty.slavePath());
 
   SerialLinePort port(pty.slavePath());
@@ -112,13 +123,7 @@ void Form1SerialLinesTest::failingALineSettingIsShownAndTheNextRetuneProgramsThe
   QFETCH(int, k);
   PseudoTerminal pty;
   QVERIFY(pty.ok());
-  const std::string log = (std::filesystem::temp_directory_path() /
-                           ("ics307-window-fault-" + std::to_string(::getpid())))
-                              .string();
-  std::filesystem::remove(log);
-  ::setenv("ICS307_FAKE_LINES_DEVICE", pty.slavePath().c_str(), 1);
-  ::setenv("ICS307_FAKE_LINES_LOG", log.c_str(), 1);
-  ::setenv("ICS307_FAKE_LINES_FAIL_AT", std::to_string(k).c_str(), 1);
+  const std::string log = FakeLinesFor(pty, k);
   const QString device = QString::fromStdString(pty.slavePath());
 
   SerialLinePort port(pty.slavePath());
