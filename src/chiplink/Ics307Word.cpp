@@ -26,15 +26,10 @@ Ics307Word Ics307Word::Decode(std::uint32_t word) {
   return w;
 }
 
-int Ics307Word::OutputDivider() const { return kOutputDividers[static_cast<size_t>(S & 7)]; }
+int OutputDividerForCode(int s) { return kOutputDividers[static_cast<size_t>(s & 7)]; }
 
 double Ics307Word::VcoKHz() const {
   return static_cast<double>(kRefKHz * 2 * (V + 8)) / static_cast<double>(R + 2);
-}
-
-bool Ics307Word::VcoInRange() const {
-  const double vco = VcoKHz();
-  return vco >= kVcoMinKHz && vco <= kVcoMaxKHz;
 }
 
 double Ics307Word::Clk1KHz() const {

@@ -5,6 +5,17 @@
 
 namespace ics307 {
 
+inline constexpr double kVcoMinKHz = 55000.0;
+inline constexpr double kVcoMaxKHz = 400000.0;
+
+// The chip's VCO is specified from 55 to 400 MHz.
+constexpr bool VcoInChipRange(double vcoKHz) {
+  return vcoKHz >= kVcoMinKHz && vcoKHz <= kVcoMaxKHz;
+}
+
+// Output divider for S2 S1 S0 (0 -> 10, 1 -> 2, 2 -> 8, 3 -> 4, 4 -> 5, 5 -> 7, 6 -> 3, 7 -> 6).
+int OutputDividerForCode(int s);
+
 // A latched 24-bit programming word as the ICS307-2 reads it.
 struct Ics307Word {
   int C = 0;    // bits 23-22, C1 C0
@@ -16,12 +27,10 @@ struct Ics307Word {
 
   static Ics307Word Decode(std::uint32_t word);
 
-  // Output divider for S2 S1 S0 (0 -> 10, 1 -> 2, 2 -> 8, 3 -> 4, 4 -> 5, 5 -> 7, 6 -> 3, 7 -> 6).
-  int OutputDivider() const;
+  int OutputDivider() const { return OutputDividerForCode(S); }
   // 20000 kHz x 2 x (V + 8) / (R + 2)
   double VcoKHz() const;
-  // The chip's VCO is specified from 55 to 400 MHz.
-  bool VcoInRange() const;
+  bool VcoInRange() const { return VcoInChipRange(VcoKHz()); }
   // VCO / output divider
   double Clk1KHz() const;
   // CLK1 / 2 when F1 F0 = 11; other CLK2 functions are not modelled.
@@ -30,7 +39,5 @@ struct Ics307Word {
   std::optional<long long> Clk2TenthsKHz() const;
 };
 
-inline constexpr double kVcoMinKHz = 55000.0;
-inline constexpr double kVcoMaxKHz = 400000.0;
 
 }  // namespace ics307

@@ -55,6 +55,51 @@ std::optional<std::vector<int>> ParseRequests(const QStringList& texts, std::ost
   return requests;
 }
 
+int RunPlan(const QStringList& args, bool json, std::ostream& out, std::ostream& err) {
+  if (args.isEmpty()) return BadUsage(err, "plan needs at least one request in kHz");
+  const std::optional<std::vector<int>> requests = ParseRequests(args, err);
+  if (!requests) return kExitBadUsage;
+  bool first = true;
+  for (int request : *requests) {
+    const PlanRow row(request);
+    if (json) {
+      out << row.Json() << '\n';
+    } else {
+      if (!first) out << '\n';
+      out << row.Text();
+    }
+    first = false;
+  }
+  return kExitDone;
+}
+
+int RunTable(const QStringList& args, std::ostream& out, std::ostream& err) {
+  int from = kMinRequestKHz;
+  int to = kMaxRequestKHz;
+  if (args.size() == 2) {
+    const std::optional<std::vector<int>> bounds = ParseRequests(args, err);
+    if (!bounds) return kExitBadUsage;
+    from = (*bounds)[0];
+    to = (*bounds)[1];
+    if (from > to) return BadUsage(err, "table: FROM must not be above TO");
+  } else if (!args.isEmpty()) {
+    return BadUsage(err, "table takes no arguments or two: FROM TO");
+  }
+  // Written in blocks: 28001 rows through one stream call each is needlessly slow.
+  std::string block = std::string(PlanRow::CsvHeader()) + '\n';
+  for (int request = from; request <= to; ++request) {
+    block += PlanRow(request).CsvRow();
+    block += '\n';
+    if (block.size() > 64 * 1024) {
+      out << block;
+      block.clear();
+    }
+  }
+  out << block;
+  out.flush();
+  return out ? kExitDone : kExitPortFailed;
+}
+
 }  // namespace
 
 int Cli::Run(const QStringList& arguments, std::ostream& out, std::ostream& err) const {
@@ -103,50 +148,8 @@ int Cli::Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
     return BadUsage(err, "--json belongs to the plan command");
   }
 
-  if (command == "plan") {
-    if (positional.isEmpty()) return BadUsage(err, "plan needs at least one request in kHz");
-    const std::optional<std::vector<int>> requests = ParseRequests(positional, err);
-    if (!requests) return kExitBadUsage;
-    const bool json = parser.isSet(jsonOption);
-    bool first = true;
-    for (int request : *requests) {
-      const PlanRow row(request);
-      if (json) {
-        out << row.Json() << '\n';
-      } else {
-        if (!first) out << '\n';
-        out << row.Text();
-      }
-      first = false;
-    }
-    return kExitDone;
-  }
-
-  if (command == "table") {
-    int from = kMinRequestKHz;
-    int to = kMaxRequestKHz;
-    if (positional.size() == 2) {
-      const std::optional<std::vector<int>> bounds = ParseRequests(positional, err);
-      if (!bounds) return kExitBadUsage;
-      from = (*bounds)[0];
-      to = (*bounds)[1];
-      if (from > to) return BadUsage(err, "table: FROM must not be above TO");
-    } else if (!positional.isEmpty()) {
-      return BadUsage(err, "table takes no arguments or two: FROM TO");
-    }
-    std::string block = std::string(PlanRow::CsvHeader()) + '\n';
-    for (int request = from; request <= to; ++request) {
-      block += PlanRow(request).CsvRow();
-      block += '\n';
-      if (block.size() > 64 * 1024) {
-        out << block;
-        block.clear();
-      }
-    }
-    out << block;
-    out.flush();
-    return out ? kExitDone : kExitPortFailed;
-  }
+  if (command == "plan") return RunPlan(positional, parser.isSet(jsonOption), out, err);
+  if (command == "table") return RunTable(positional, out, err);
 
   if (command == "set") {
     if (positional.size() != 1) return BadUsage(err, "set takes exactly one request in kHz");

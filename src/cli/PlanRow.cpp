@@ -10,9 +10,6 @@
 namespace ics307 {
 namespace {
 
-// Output divider behind each divider code the search can choose.
-int OutputDividerOf(int dividerCode) { return dividerCode == 4 ? 5 : 10; }
-
 // The readouts hold only digits, blanks and a point, but a JSON string is
 // escaped properly all the same.
 std::string JsonString(const std::string& text) {
@@ -63,7 +60,7 @@ PlanRow::PlanRow(int request)
 }
 
 bool PlanRow::vcoInRange() const {
-  return setting_.VcoKHz >= kVcoMinKHz && setting_.VcoKHz <= kVcoMaxKHz;
+  return VcoInChipRange(setting_.VcoKHz);
 }
 
 std::string PlanRow::Text() const {
@@ -71,7 +68,7 @@ std::string PlanRow::Text() const {
   text += "  requested readout  \"" + requestedReadout_ + "\"\n";
   text += "  achieved readout   \"" + achievedReadout_ + "\"\n";
   text += "  divider code       " + std::to_string(setting_.DividerCode) + " (output divider " +
-          std::to_string(OutputDividerOf(setting_.DividerCode)) + ", CLK2 = CLK1 / 2)\n";
+          std::to_string(OutputDividerForCode(setting_.DividerCode)) + ", CLK2 = CLK1 / 2)\n";
   text += "  Vdw                " + std::to_string(setting_.Vdw) + "\n";
   text += "  Rdw                " + std::to_string(setting_.Rdw) + "\n";
   text += "  VCO                " + PlainDecimalText(setting_.VcoKHz) + " kHz";

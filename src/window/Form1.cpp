@@ -167,7 +167,7 @@ void Form1::ReportRetune(const RetuneResult& result) {
     portState_ = TransferFailedText(PortName(), result.transfer.error());
   }
   const double vco = result.setting.VcoKHz;
-  notice_ = (vco < kVcoMinKHz || vco > kVcoMaxKHz) ? VcoOutOfRangeText(vco) : QString();
+  notice_ = VcoInChipRange(vco) ? QString() : VcoOutOfRangeText(vco);
 }
 
 void Form1::Command1Click() { ApplyPreset(text3_, QStringLiteral("f1")); }

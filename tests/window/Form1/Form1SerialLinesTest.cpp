@@ -43,8 +43,6 @@ constexpr int kLineSettingsPerTransfer = 1 + 3 * (8 * 3 + 1) + 1;
 // The port's state is the status line's last line; a notice may stand above it.
 QString PortLine(const Form1& form) { return form.statusText().section(QLatin1Char('\n'), -1); }
 
-}  // namespace
-
 // Points the interposer at a fresh pseudo-terminal and a fresh log of its
 // line settings; `failAt` > 0 makes that setting of the next transfer fail.
 std::string FakeLinesFor(const PseudoTerminal& pty, int failAt) {
@@ -62,6 +60,15 @@ std::string FakeLinesFor(const PseudoTerminal& pty, int failAt) {
   return log;
 }
 
+// The window as the program builds it on a serial port, naming the device it opened.
+Form1Setup NamedAfter(const SerialLinePort& port) {
+  Form1Setup setup;
+  setup.portName = [&port] { return port.device(); };
+  return setup;
+}
+
+}  // namespace
+
 void Form1SerialLinesTest::programsTheChipAndRecoversWhenTheLinesComeBack() {
   PseudoTerminal pty;
   QVERIFY(pty.ok());
@@ -69,9 +76,7 @@ void Form1SerialLinesTest::programsTheChipAndRecoversWhenTheLinesComeBack() {
   const QString device = QString::fromStdString(pty.slavePath());
 
   SerialLinePort port(pty.slavePath());
-  Form1Setup setup;
-  setup.portName = [&port] { return port.device(); };
-  Form1 form(port, setup);
+  Form1 form(port, NamedAfter(port));
   form.show();
   QCOMPARE(form.statusText(), PortReadyText(device));
 
@@ -127,9 +132,7 @@ void Form1SerialLinesTest::failingALineSettingIsShownAndTheNextRetuneProgramsThe
   const QString device = QString::fromStdString(pty.slavePath());
 
   SerialLinePort port(pty.slavePath());
-  Form1Setup setup;
-  setup.portName = [&port] { return port.device(); };
-  Form1 form(port, setup);
+  Form1 form(port, NamedAfter(port));
   form.show();
   auto* slider = form.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
 
