@@ -50,6 +50,6 @@ std::unique_ptr<FileLock> LockFor(const std::filesystem::path& path, std::string
 // Writes `bytes` to a new file in the folder of `path` and renames it over
 // `path`: the file is replaced whole or not at all. A file that was there
 // keeps its permissions (and, for root, its owner). Nothing, or why not.
-std::optional<std::string> ReplaceFile(const std::filesystem::path& path, const std::string& bytes);
+std::optional<std::string> ReplaceWhole(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace ics307::settings_platform

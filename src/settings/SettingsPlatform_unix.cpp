@@ -115,7 +115,9 @@ ReadResult ReadRegularFile(const std::filesystem::path& path, std::size_t limit)
   ReadResult result;
   const Descriptor place(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (place.get() < 0) {
-    if (errno != ENOENT) result.failure = Errno();
+    // Nothing there, or a folder on the way that is a file: no settings yet
+    // (and writing will say why it cannot make one).
+    if (errno != ENOENT && errno != ENOTDIR) result.failure = Errno();
     return result;
   }
   struct stat st {};
@@ -178,7 +180,7 @@ std::unique_ptr<FileLock> LockFor(const std::filesystem::path& path, std::string
   return std::make_unique<FolderLock>(folder.release());
 }
 
-std::optional<std::string> ReplaceFile(const std::filesystem::path& path, const std::string& bytes) {
+std::optional<std::string> ReplaceWhole(const std::filesystem::path& path, const std::string& bytes) {
   static std::atomic<unsigned> counter{0};
   const std::string folder = FolderOf(path);
   const std::string name = path.filename().string();

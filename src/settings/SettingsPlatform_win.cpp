@@ -185,7 +185,7 @@ std::unique_ptr<FileLock> LockFor(const std::filesystem::path& path, std::string
   return std::make_unique<LockFile>(file.release());
 }
 
-std::optional<std::string> ReplaceFile(const std::filesystem::path& path, const std::string& bytes) {
+std::optional<std::string> ReplaceWhole(const std::filesystem::path& path, const std::string& bytes) {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path temporary = path;
   temporary += L".new-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);

@@ -63,7 +63,10 @@ std::variant<SettingsStore::Target, SettingsProblem> SettingsStore::FinalTarget(
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(current, ec);
     if (status.type() != fs::file_type::symlink) {
-      if (ec && status.type() != fs::file_type::not_found) {
+      // A folder on the way that is a file: no settings yet, as for a missing one.
+      const bool missing = status.type() == fs::file_type::not_found ||
+                           ec == std::errc::not_a_directory;
+      if (ec && !missing) {
         problem.detail = ec.message();
         return problem;
       }
@@ -138,7 +141,7 @@ std::optional<std::string> SettingsStore::Update(const std::function<void(IniDoc
   }
   IniDocument& document = std::get<IniDocument>(now);
   edit(document);
-  if (const auto failure = platform::ReplaceFile(target.path, document.Text(kLineEnd))) {
+  if (const auto failure = platform::ReplaceWhole(target.path, document.Text(kLineEnd))) {
     return failed + *failure;
   }
   return std::nullopt;
