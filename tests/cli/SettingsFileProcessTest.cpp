@@ -171,7 +171,7 @@ TEST_F(Ics307Home, AFileThatIsNoIniTextFailsEveryCommandAndIsLeftAsItIs) {
   const std::pair<const char*, std::string> rows[] = {
       {"a NUL tail", good + std::string(100, '\0')},
       {"UTF-16", Utf16(good)},
-      {"binary bytes", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\x03\x00\x3e\x00\x01\x00", 18)},
+      {"binary bytes", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\x03\x00\x3e\x00\x01\x00", 16)},
   };
   for (const auto& [what, bytes] : rows) {
     WriteBytes(Ini(), bytes);
