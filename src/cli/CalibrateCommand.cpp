@@ -1,5 +1,6 @@
 #include "cli/CalibrateCommand.h"
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 
@@ -23,16 +24,40 @@ int Refused(std::ostream& err, const std::string& message) {
 
 std::string KHz(double value) { return PlainDecimalText(value) + " kHz"; }
 
+std::string NotPositiveText(const std::string& measuredText) {
+  return "MEASURED_KHZ " + QuotedText(measuredText) +
+         " must lie above 0 kHz: it is the counter's reading of CLK2";
+}
+
+// Why MEASURED_KHZ is no frequency at all; nothing when it is one.
+std::optional<std::string> MeasuredProblem(const std::string& text, const std::optional<double>& measured) {
+  if (!measured) {
+    // A minus sign before a plain number: a measurement below zero.
+    if (!text.empty() && text[0] == '-' && ReadPlainDecimal(text.substr(1))) return NotPositiveText(text);
+    return "MEASURED_KHZ " + QuotedText(text) + " is not a plain decimal number of kHz (7000.21)";
+  }
+  if (!std::isfinite(*measured)) {
+    return "MEASURED_KHZ " + QuotedText(text) +
+           " is too large for any frequency (it reads as infinite)";
+  }
+  return std::nullopt;
+}
+
 // Why a calibration cannot be stored, with what the user can do about it.
 std::string RefusalText(const Calibration& c, const std::string& measuredText) {
   switch (c.outcome) {
     case Calibration::Outcome::MeasuredNotPositive:
-      return "MEASURED_KHZ " + QuotedText(measuredText) + " must lie above 0 kHz";
+      return NotPositiveText(measuredText);
     case Calibration::Outcome::VcoOutOfRange:
       return c.set.requestedReadout + " kHz runs the VCO at " + KHz(c.set.setting.VcoKHz) +
              ", outside the chip's 55..400 MHz, where it may not lock; set 2750 kHz or more and "
              "measure again";
     case Calibration::Outcome::ReferenceOutOfRange:
+      if (!std::isfinite(c.referenceKHz)) {
+        return "MEASURED_KHZ " + QuotedText(measuredText) +
+               " makes the reference infinite, far outside the chip's reference input range " +
+               ReferenceRangeText() + "; check SET_KHZ and MEASURED_KHZ";
+      }
       return "the result " + KHz(c.referenceKHz) +
              " lies outside the chip's reference input range " + ReferenceRangeText() +
              "; check SET_KHZ and MEASURED_KHZ";
@@ -42,6 +67,11 @@ std::string RefusalText(const Calibration& c, const std::string& measuredText) {
 }
 
 }  // namespace
+
+int CalibrateCommand::RefuseArgument(std::ostream& err, const std::string& text, bool measured) {
+  if (measured) return Refused(err, *MeasuredProblem(text, std::nullopt));
+  return Refused(err, "SET_KHZ: " + ParseRequestArgument(text).message());
+}
 
 int CalibrateCommand::Run(std::ostream& out, std::ostream& err) const {
   return options_.reset ? Reset(out, err) : Calibrate(out, err);
@@ -62,10 +92,7 @@ int CalibrateCommand::Calibrate(std::ostream& out, std::ostream& err) const {
   const RequestArgument set = ParseRequestArgument(options_.setText, mode.fine);
   if (!set.ok()) return Refused(err, "SET_KHZ: " + set.message());
   const std::optional<double> measured = ReadPlainDecimal(options_.measuredText);
-  if (!measured) {
-    return Refused(err, "MEASURED_KHZ " + QuotedText(options_.measuredText) +
-                            " is not a plain decimal number of kHz (7000.21)");
-  }
+  if (const auto problem = MeasuredProblem(options_.measuredText, measured)) return Refused(err, *problem);
   const Calibration c = Calibration::FromMeasurement(set.hz(), *measured, mode);
   if (!c.ok()) return Refused(err, RefusalText(c, options_.measuredText));
 

@@ -30,6 +30,11 @@ class CalibrateCommand {
   // chip cannot take (nothing is stored), 1 when the file cannot be written.
   int Run(std::ostream& out, std::ostream& err) const;
 
+  // Why SET_KHZ (`measured` false) or MEASURED_KHZ cannot be used, when the
+  // command line could not even be read ("-1" reads as an option): the
+  // message and exit code of a refused calibration.
+  static int RefuseArgument(std::ostream& err, const std::string& text, bool measured);
+
  private:
   int Reset(std::ostream& out, std::ostream& err) const;
   int Calibrate(std::ostream& out, std::ostream& err) const;

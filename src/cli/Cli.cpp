@@ -43,7 +43,10 @@ constexpr const char* kDescription =
     "  serve                answer radio programs in Hamlib's rigctld protocol (NET\n"
     "                       rigctl, model 2) on 127.0.0.1:4532 (--listen HOST:PORT)\n"
     "                       and program the chip for each frequency they set, until\n"
-    "                       SIGINT or SIGTERM (--port DEVICE or --simulate as for set)\n"
+    "                       SIGINT or SIGTERM (--port DEVICE or --simulate as for set);\n"
+    "                       it starts on the last frequency programmed here, else f1\n"
+    "                       (--start-khz KHZ starts elsewhere, --no-start programs\n"
+    "                       nothing at start)\n"
     "  ports                list the serial ports; opens none\n"
     "  calibrate SET_KHZ MEASURED_KHZ\n"
     "                       the chip was set to SET_KHZ and a counter showed\n"
@@ -134,14 +137,29 @@ PortOptions PortOptionsFrom(const QCommandLineParser& parser, const QCommandLine
   return options;
 }
 
+// --start-khz and --no-start, when given: whole kHz within the range, and not both.
+struct ServeStart {
+  std::optional<QString> startKHz;
+  bool noStart = false;
+};
+
 int RunServe(const QStringList& args, PortOptions port, const TuningMode& mode,
-             const QString& listen, std::ostream& out, std::ostream& err) {
+             const QString& listen, const ServeStart& start, UserSettings& settings,
+             std::ostream& out, std::ostream& err) {
   if (!args.isEmpty()) return BadUsage(err, "serve takes no arguments, only options");
   if (const auto error = PortOptionsError(port)) return BadUsage(err, *error);
   ServeCommand::Options options;
   options.port = std::move(port);
   options.port.referenceKHz = mode.referenceKHz;
   options.mode = mode;
+  options.settings = &settings;
+  options.noStart = start.noStart;
+  if (start.startKHz) {
+    if (start.noStart) return BadUsage(err, "--start-khz and --no-start exclude each other");
+    const RequestArgument khz = ParseRequestArgument(Bytes(*start.startKHz));
+    if (!khz.ok()) return BadUsage(err, "--start-khz: " + khz.message());
+    options.startKHz = khz.khz();
+  }
   if (!listen.isNull()) {
     QString error;
     const std::optional<ListenAddress> address = ParseListenAddress(listen, &error);
@@ -149,6 +167,30 @@ int RunServe(const QStringList& args, PortOptions port, const TuningMode& mode,
     options.listen = *address;
   }
   return ServeCommand(options).Run(out, err);
+}
+
+// Which positional argument arguments[index] is (the command is 0), as the
+// parser would have seen it had it read a leading '-' followed by a digit as
+// a value; options in `withValue` take the next argument unless given with '='.
+qsizetype PositionalIndex(const QStringList& arguments, qsizetype index, const QStringList& withValue) {
+  qsizetype position = -1;
+  for (qsizetype i = 1; i <= index && i < arguments.size(); ++i) {
+    const QString& arg = arguments[i];
+    const bool number = arg.size() > 1 && arg[0] == '-' && arg[1].isDigit();
+    if (arg.startsWith('-') && !number) {
+      if (withValue.contains(arg)) ++i;
+      continue;
+    }
+    ++position;
+  }
+  return position;
+}
+
+QString PositionalCommand(const QStringList& arguments, const QStringList& withValue) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (PositionalIndex(arguments, i, withValue) == 0 && !arguments[i].startsWith('-')) return arguments[i];
+  }
+  return QString();
 }
 
 bool Searches(const QString& command) {
@@ -183,15 +225,28 @@ int Cli::Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
   const QCommandLineOption resetOption("reset", "calibrate: forget the stored calibration.");
   const QCommandLineOption listenOption(
       "listen", "serve: listen on HOST:PORT instead of 127.0.0.1:4532.", "HOST:PORT");
-  parser.addOptions({portOption, simulateOption, traceOption, jsonOption, resetOption, listenOption});
+  const QCommandLineOption startOption(
+      "start-khz", "serve: program KHZ (whole kHz) once the port is open, instead of the last "
+                   "frequency programmed here or f1.", "KHZ");
+  const QCommandLineOption noStartOption(
+      "no-start", "serve: program nothing at start; f answers the frequency it would have "
+                  "started on until a set programs the chip.");
+  parser.addOptions({portOption, simulateOption, traceOption, jsonOption, resetOption, listenOption,
+                     startOption, noStartOption});
   const TuningOptions tuningOptions(parser);
+  const QStringList withValue = {"--port", "--listen", "--start-khz", "--reference-khz"};
   parser.addPositionalArgument("command", "plan, table, set, serve, ports or calibrate.");
   parser.addPositionalArgument("args", "The command's arguments.", "[args...]");
 
   if (!parser.parse(arguments)) {
     // "-3500" reads as a bundle of short options; say what it really is.
-    for (const QString& arg : arguments.mid(1)) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+      const QString& arg = arguments[i];
       if (arg.size() > 1 && arg[0] == '-' && arg[1].isDigit()) {
+        const qsizetype position = PositionalIndex(arguments, i, withValue);
+        if (position >= 1 && position <= 2 && PositionalCommand(arguments, withValue) == "calibrate") {
+          return CalibrateCommand::RefuseArgument(err, Bytes(arg), position == 2);
+        }
         err << "ics307: " << ParseRequestArgument(Bytes(arg)).message() << '\n';
         return kExitBadUsage;
       }
@@ -222,6 +277,9 @@ int Cli::Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
   if (parser.isSet(listenOption) && command != "serve") {
     return BadUsage(err, "--listen belongs to the serve command");
   }
+  if ((parser.isSet(startOption) || parser.isSet(noStartOption)) && command != "serve") {
+    return BadUsage(err, "--start-khz and --no-start belong to the serve command");
+  }
   if (parser.isSet(jsonOption) && command != "plan") {
     return BadUsage(err, "--json belongs to the plan command");
   }
@@ -241,7 +299,13 @@ int Cli::Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
                              "' (plan, table, set, serve, ports or calibrate)");
   }
 
+  // A settings file that cannot be used is an error for every command that
+  // reads it, never an empty one: it may hold a calibration the user relies on.
   const std::unique_ptr<UserSettings> settings = OpenSettings();
+  if (const auto& problem = settings->problem()) {
+    err << "ics307: " << problem->Message() << '\n';
+    return kExitPortFailed;
+  }
   if (command == "calibrate" && parser.isSet(resetOption)) {
     if (!positional.isEmpty() || tuningOptions.anyGiven(parser)) {
       return BadUsage(err, "calibrate --reset takes no requests and no --fine or --reference-khz");
@@ -258,8 +322,11 @@ int Cli::Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
   if (command == "table") return RunTable(positional, tuning.mode, out, err);
   if (command == "serve") {
     const QString listen = parser.isSet(listenOption) ? parser.value(listenOption) : QString();
+    ServeStart start;
+    if (parser.isSet(startOption)) start.startKHz = parser.value(startOption);
+    start.noStart = parser.isSet(noStartOption);
     return RunServe(positional, PortOptionsFrom(parser, portOption, simulateOption), tuning.mode,
-                    listen, out, err);
+                    listen, start, *settings, out, err);
   }
 
   if (command == "calibrate") {
@@ -282,6 +349,8 @@ int Cli::Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
   options.tuning = DescribeTuning(tuning);
   options.port = PortOptionsFrom(parser, portOption, simulateOption);
   options.trace = parser.isSet(traceOption);
+  // The emulated chip is not the one on the port: its frequency is not recorded.
+  if (!options.port.simulate) options.record = settings.get();
   if (const auto error = PortOptionsError(options.port)) return BadUsage(err, *error);
   return SetCommand(options).Run(out, err);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 
 #include "backend/PortFactory.h"
 #include "remote/ListenAddress.h"
@@ -8,17 +9,28 @@
 
 namespace ics307 {
 
+class UserSettings;
+
 // `ics307 serve`: answers radio programs in Hamlib's rigctld protocol (NET
 // rigctl, model 2) and programs the chip for every frequency they set, until
 // SIGINT or SIGTERM. Prints one line saying where it listens, logs every
-// client and every transfer to `err`, and on a stop lets a running transfer
-// finish, closes the clients and then the port.
+// client and every transfer to `err`, programs a start frequency once the
+// port is open, and on a stop lets a running transfer finish, closes the
+// clients and then the port, and records the last frequency programmed.
 class ServeCommand {
  public:
   struct Options {
     PortOptions port;      // --port DEVICE or --simulate; neither: "COM1:"
     ListenAddress listen;  // --listen HOST:PORT; 127.0.0.1:4532 by default
     TuningMode mode;       // --fine, --reference-khz or the stored calibration
+    // What is programmed once the port is open: --start-khz, else the last
+    // frequency programmed here (the settings file), else the f1 preset.
+    std::optional<int> startKHz;
+    bool noStart = false;  // --no-start: nothing at start; `f` answers that frequency all the same
+    // The settings file: the start frequency, and the last frequency
+    // programmed, recorded when the server ends (not with --simulate,
+    // whose chip is not the one on the port). None: nothing read or recorded.
+    UserSettings* settings = nullptr;
   };
 
   explicit ServeCommand(Options options) : options_(std::move(options)) {}

@@ -12,6 +12,8 @@
 #include "cli/InterruptiblePort.h"
 #include "cli/PlanRow.h"
 #include "cli/SignalWatch.h"
+#include "settings/UserSettings.h"
+#include "tuning/ReadoutText.h"
 #include "text/DecimalText.h"
 #include "text/QuotedText.h"
 #include "usecase/Retune.h"
@@ -140,6 +142,15 @@ int SetCommand::Run(std::ostream& out, std::ostream& err) const {
   }
 
   out << "programmed: " << HexBytes(word) << " via " << Shown(device.name()) << '\n';
+  if (options_.record != nullptr) {
+    const auto failure = options_.record->RecordProgrammed(RequestHzText(options_.requestHz),
+                                                           options_.mode.fine);
+    if (failure) {
+      err << "ics307: warning: the chip was programmed, but the frequency was not recorded as "
+             "the last one programmed: "
+          << *failure << '\n';
+    }
+  }
   return kExitDone;
 }
 

@@ -8,6 +8,8 @@
 
 namespace ics307 {
 
+class UserSettings;
+
 // `ics307 set KHZ`: one full retune, as a slider change in the window does:
 // show both readouts, open "COM1:" (or the --port device), start the timing
 // and program the chip. With `simulate`, the built-in chip emulator stands in
@@ -20,11 +22,16 @@ class SetCommand {
     std::string tuning;   // DescribeTuning's line, printed first when not empty
     PortOptions port;     // --port DEVICE or --simulate; neither: "COM1:"
     bool trace = false;   // every line operation with a time stamp
+    // Where the request is recorded once the chip has latched it, as the
+    // last frequency programmed on this machine; none: not recorded.
+    UserSettings* record = nullptr;
   };
 
   explicit SetCommand(Options options) : options_(std::move(options)) {}
 
-  // Returns an ExitCode. Success is printed only when every step worked.
+  // Returns an ExitCode. Success is printed only when every step worked; a
+  // chip programmed whose frequency could not be recorded is still success,
+  // with a warning.
   int Run(std::ostream& out, std::ostream& err) const;
 
  private:

@@ -52,6 +52,9 @@ class EngineRigTarget : public QObject, public RigTarget {
 
   void SetKHz(int khz, Completion done) override;
   int CurrentKHz() const override { return current_; }
+  // What `f` answers until a transfer has programmed the chip: the frequency
+  // the server starts on, so that `f` never answers 0.
+  void SetStartKHz(int khz) { current_ = khz; }
 
   // Sets handed to the engine and not answered yet.
   std::size_t pendingSets() const { return pending_.size(); }

@@ -22,9 +22,9 @@ class RigTarget {
   virtual void SetKHz(int khz, Completion done) = 0;
 
   // What `f` answers, kHz, at once and without waiting for a transfer. For
-  // the server on its own: the request whose word the chip latched last, 0
-  // before the first. In the window: the slider's value, which the chip
-  // follows as soon as its transfer has run.
+  // the server on its own: the request whose word the chip latched last, and
+  // before the first the frequency it starts on. In the window: the slider's
+  // value, which the chip follows as soon as its transfer has run.
   virtual int CurrentKHz() const = 0;
 };
 

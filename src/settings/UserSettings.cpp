@@ -1,80 +1,115 @@
 #include "settings/UserSettings.h"
 
-#include <QSettings>
-#include <QString>
+#include <cctype>
+#include <variant>
 
+#include "settings/SettingsPlatform.h"
 #include "text/DecimalText.h"
 
 namespace ics307 {
 namespace {
 
-const QString kReferenceKey = QStringLiteral("reference/khz");
-const QString kFineKey = QStringLiteral("window/fine");
+constexpr std::string_view kReferenceGroup = "reference";
+constexpr std::string_view kWindowGroup = "window";
+constexpr std::string_view kProgrammedGroup = "programmed";
+constexpr std::string_view kKHzKey = "khz";
+constexpr std::string_view kFineKey = "fine";
 
-QString PresetKey(int button) { return QStringLiteral("window/preset%1").arg(button); }
+std::string PresetKey(int button) { return "preset" + std::to_string(button); }
 
-const char* StatusText(QSettings::Status status) {
-  switch (status) {
-    case QSettings::AccessError: return "no access (permission denied, or the folder cannot be made)";
-    case QSettings::FormatError: return "the file is not a readable INI file";
-    case QSettings::NoError: break;
-  }
-  return "no error";
+std::string BoolText(bool value) { return value ? "true" : "false"; }
+
+// As QSettings reads a flag: empty, "0" and "false" in any case are off,
+// every other text is on.
+bool ReadFlag(const IniValue* value) {
+  if (value == nullptr) return false;
+  std::string lower;
+  for (char c : value->text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return !(lower.empty() || lower == "0" || lower == "false");
+}
+
+std::optional<std::string> TextOf(const IniValue* value) {
+  if (value == nullptr) return std::nullopt;
+  return value->text;
 }
 
 }  // namespace
 
-UserSettings::UserSettings()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                            QStringLiteral("ics307"), QStringLiteral("ics307"))) {}
+// QSettings made the folder of the user's own file as needed; a file named
+// by the caller goes into a folder that is there.
+UserSettings::UserSettings() : UserSettings(settings_platform::UserSettingsPath(), true) {}
 
-UserSettings::UserSettings(const std::string& filePath)
-    : settings_(std::make_unique<QSettings>(QString::fromStdString(filePath), QSettings::IniFormat)) {}
+UserSettings::UserSettings(const std::string& filePath) : UserSettings(filePath, false) {}
 
-UserSettings::~UserSettings() = default;
+UserSettings::UserSettings(const std::string& filePath, bool createFolder)
+    : store_(filePath, createFolder) {
+  auto loaded = store_.Load();
+  if (auto* problem = std::get_if<SettingsProblem>(&loaded)) {
+    problem_ = std::move(*problem);
+  } else {
+    document_ = std::get<IniDocument>(std::move(loaded));
+  }
+}
 
-std::string UserSettings::filePath() const { return settings_->fileName().toStdString(); }
+std::string UserSettings::filePath() const { return store_.path(); }
+
+const IniValue* UserSettings::Find(std::string_view group, std::string_view key) const {
+  return document_.Find(group, key);
+}
 
 std::optional<std::string> UserSettings::referenceText() const {
-  if (!settings_->contains(kReferenceKey)) return std::nullopt;
-  return settings_->value(kReferenceKey).toString().toStdString();
+  return TextOf(Find(kReferenceGroup, kKHzKey));
 }
 
 std::optional<std::string> UserSettings::StoreReference(double referenceKHz) {
   // The shortest text that reads back as the same double: the next run
   // searches with exactly this reference.
-  settings_->setValue(kReferenceKey, QString::fromStdString(ShortestDecimalText(referenceKHz)));
-  return Written();
+  const std::string text = ShortestDecimalText(referenceKHz);
+  return Change([&text](IniDocument& d) { d.Set(kReferenceGroup, kKHzKey, text); });
 }
 
 std::optional<std::string> UserSettings::ForgetReference() {
-  settings_->remove(kReferenceKey);
-  return Written();
+  return Change([](IniDocument& d) { d.Remove(kReferenceGroup, kKHzKey); });
 }
 
-bool UserSettings::fine() const { return settings_->value(kFineKey, false).toBool(); }
+bool UserSettings::fine() const { return ReadFlag(Find(kWindowGroup, kFineKey)); }
 
 std::optional<std::string> UserSettings::StoreFine(bool fine) {
-  settings_->setValue(kFineKey, fine);
-  return Written();
+  return Change([fine](IniDocument& d) { d.Set(kWindowGroup, kFineKey, BoolText(fine)); });
 }
 
 std::optional<std::string> UserSettings::presetText(int button) const {
-  const QString key = PresetKey(button);
-  if (!settings_->contains(key)) return std::nullopt;
-  return settings_->value(key).toString().toStdString();
+  return TextOf(Find(kWindowGroup, PresetKey(button)));
 }
 
 std::optional<std::string> UserSettings::StorePreset(int button, const std::string& text) {
-  settings_->setValue(PresetKey(button), QString::fromStdString(text));
-  return Written();
+  return Change([&](IniDocument& d) { d.Set(kWindowGroup, PresetKey(button), text); });
 }
 
-std::optional<std::string> UserSettings::Written() {
-  settings_->sync();
-  const QSettings::Status status = settings_->status();
-  if (status == QSettings::NoError) return std::nullopt;
-  return "could not write the settings file " + filePath() + ": " + StatusText(status);
+std::optional<std::string> UserSettings::programmedText() const {
+  return TextOf(Find(kProgrammedGroup, kKHzKey));
+}
+
+bool UserSettings::programmedFine() const { return ReadFlag(Find(kProgrammedGroup, kFineKey)); }
+
+std::optional<std::string> UserSettings::RecordProgrammed(const std::string& khzText, bool fine) {
+  return Change([&](IniDocument& d) {
+    d.Set(kProgrammedGroup, kKHzKey, khzText);
+    d.Set(kProgrammedGroup, kFineKey, BoolText(fine));
+  });
+}
+
+std::optional<std::string> UserSettings::Change(const std::function<void(IniDocument&)>& edit) {
+  if (problem_) return problem_->NotWrittenMessage();
+  IniDocument changed;
+  const std::optional<std::string> failure = store_.Update(
+      [&](IniDocument& d) {
+        edit(d);
+        changed = d;
+      },
+      problem_);
+  if (!failure) document_ = std::move(changed);
+  return failure;
 }
 
 }  // namespace ics307

@@ -1,27 +1,36 @@
 #pragma once
 
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 
-class QSettings;
+#include "settings/IniDocument.h"
+#include "settings/SettingsProblem.h"
+#include "settings/SettingsStore.h"
 
 namespace ics307 {
 
 // The user's settings file, shared by ics307 and ics307-window: the INI file
 // ics307/ics307.ini in the user's configuration folder ($XDG_CONFIG_HOME, else
-// ~/.config, on Linux; %APPDATA% on Windows). It holds the calibrated
-// reference, and the window's fine tuning and its two presets. Every Store
-// writes the file at once and gives an English message when that failed.
+// ~/.config, on Linux; %APPDATA% on Windows), in the layout QSettings gave it.
+// It holds the calibrated reference, the window's fine tuning and its two
+// presets, and the last frequency this tool programmed.
+//
+// The file is read once, when this object is made. A file that cannot be
+// used (no regular file at the path, or bytes that are no INI text) is
+// reported by problem(): every value then reads as never stored, and
+// nothing is ever written to it. Every Store re-reads the file under a lock
+// just before it writes, so what another program stored meanwhile stays,
+// and gives an English message when it could not write.
 class UserSettings {
  public:
   UserSettings();                                     // the user's own file
   explicit UserSettings(const std::string& filePath);  // another one (tests)
-  ~UserSettings();
-  UserSettings(const UserSettings&) = delete;
-  UserSettings& operator=(const UserSettings&) = delete;
 
   std::string filePath() const;
+
+  // Why the file cannot be used; nothing when it can (or does not exist yet).
+  const std::optional<SettingsProblem>& problem() const { return problem_; }
 
   // The stored reference as written in the file, unchecked; empty when none.
   std::optional<std::string> referenceText() const;
@@ -36,10 +45,21 @@ class UserSettings {
   std::optional<std::string> presetText(int button) const;
   std::optional<std::string> StorePreset(int button, const std::string& text);
 
- private:
-  std::optional<std::string> Written();
+  // The last frequency this tool programmed on this machine: the request in
+  // kHz as it was given ("7074", "7074.5"), unchecked, and whether fine
+  // tuning was on; empty when none was recorded.
+  std::optional<std::string> programmedText() const;
+  bool programmedFine() const;
+  std::optional<std::string> RecordProgrammed(const std::string& khzText, bool fine);
 
-  std::unique_ptr<QSettings> settings_;
+ private:
+  UserSettings(const std::string& filePath, bool createFolder);
+  const IniValue* Find(std::string_view group, std::string_view key) const;
+  std::optional<std::string> Change(const std::function<void(IniDocument&)>& edit);
+
+  SettingsStore store_;
+  IniDocument document_;
+  std::optional<SettingsProblem> problem_;
 };
 
 }  // namespace ics307

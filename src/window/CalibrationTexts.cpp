@@ -1,6 +1,9 @@
 #include "window/CalibrationTexts.h"
 
+#include <cmath>
+
 #include "text/DecimalText.h"
+#include "tuning/ReadoutText.h"
 
 namespace ics307 {
 namespace {
@@ -11,11 +14,13 @@ QString KHz(double value) { return QString::fromStdString(PlainDecimalText(value
 
 QString CalibrationTitleText() { return QStringLiteral("Referenz kalibrieren"); }
 
+// CLK2 to the Hz, as the fine readouts show it and a counter can compare it.
 QString CalibrationSetText(int requestKHz, double clk2KHz, double referenceKHz) {
-  return QStringLiteral("Der Chip ist auf %1 kHz eingestellt: CLK2 rechnerisch %2 bei einer Referenz "
-                        "von %3. Bitte CLK2 mit dem Frequenzzähler messen.")
+  const QString clk2 = QString::fromStdString(FineAchievedReadoutText(clk2KHz)).trimmed();
+  return QStringLiteral("Der Chip ist auf %1 kHz eingestellt: CLK2 rechnerisch %2 kHz bei einer "
+                        "Referenz von %3. Bitte CLK2 mit dem Frequenzzähler messen.")
       .arg(requestKHz)
-      .arg(KHz(clk2KHz), KHz(referenceKHz));
+      .arg(clk2, KHz(referenceKHz));
 }
 
 QString CalibrationNotProgrammedText() {
@@ -42,6 +47,10 @@ QString CalibrationRefusedText(const Calibration& calibration) {
                             "nicht ein; bitte ab 2750 kHz messen.")
           .arg(QString::fromStdString(calibration.set.requestedReadout), KHz(calibration.set.setting.VcoKHz));
     case Calibration::Outcome::ReferenceOutOfRange:
+      if (!std::isfinite(calibration.referenceKHz)) {
+        return QStringLiteral("Daraus ergäbe sich eine unendlich große Referenz, außerhalb "
+                              "5000–27000 kHz des Chips; bitte Einstellung und Messwert prüfen.");
+      }
       return QStringLiteral("Daraus ergäbe sich eine Referenz von %1, außerhalb 5000–27000 kHz des "
                             "Chips; bitte Einstellung und Messwert prüfen.")
           .arg(KHz(calibration.referenceKHz));

@@ -227,6 +227,10 @@ void Form1::LoadSettings() {
   referenceSource_ = setup_.reference.source;
   UserSettings* settings = setup_.settings;
   if (settings == nullptr) return;
+  if (const auto& problem = settings->problem()) {
+    settingsNotice_ = StatusPart::Same(SettingsUnusableText(ShownName(settings->filePath()), *problem));
+    return;
+  }
   if (setup_.reference.storedProblem) {
     notice_ = StatusPart::Same(UnusableStoredReferenceText(ShownName(settings->filePath())));
   }
@@ -335,6 +339,8 @@ void Form1::ShowFinished(const TransferReport& report) {
   } else if (!report.transfer.ok()) {
     portState_ = WithShortPortName(port, TransferFailedStatus, report.transfer.error());
   } else {
+    lastProgrammedKHz_ = report.request;
+    lastProgrammedFine_ = mode_.fine;
     portState_ = ReadyStatus(port, report.chip);
     if (report.took >= setup_.slowTransfer) {
       const double ms = std::chrono::duration<double, std::milli>(report.took).count();
@@ -367,7 +373,7 @@ void Form1::ApplyPreset(QLineEdit* preset, const QString& button) {
     } else {
       hScroll1_->setValue(*reading.request);
     }
-    if (setup_.settings) Remember(setup_.settings->StorePreset(preset == text3_ ? 1 : 2, text.toStdString()));
+    if (Settings()) Remember(Settings()->StorePreset(preset == text3_ ? 1 : 2, text.toStdString()));
     ShowStatus();
   });
   if (!failure) return;
@@ -443,7 +449,11 @@ QString Form1::StatusLines(const QString& notice, const QString& port, int bandW
   return lines.join(QLatin1Char('\n'));
 }
 
-QString Form1::statusText() const { return StatusLines(notice_.full, portState_.full); }
+const StatusPart& Form1::ShownNotice() const {
+  return notice_.full.isEmpty() ? settingsNotice_ : notice_;
+}
+
+QString Form1::statusText() const { return StatusLines(ShownNotice().full, portState_.full); }
 
 RetuneEngine::Submission Form1::TuneTo(int khz) {
   lastSubmission_ = {};
@@ -471,7 +481,7 @@ void Form1::SetFine(bool fine) {
   const auto failure = Guarded([this, fine] {
     mode_.fine = fine;
     RetuneIfProgrammed();
-    if (setup_.settings) Remember(setup_.settings->StoreFine(fine));
+    if (Settings()) Remember(Settings()->StoreFine(fine));
   });
   if (failure) notice_ = *failure;
   ShowStatus();
@@ -481,7 +491,7 @@ void Form1::OpenCalibration() {
   const auto failure = Guarded([this] {
     // A calibration may be stored while --reference-khz overrides it.
     const bool calibrated = referenceSource_ == ReferenceSource::Stored ||
-                            (setup_.settings && setup_.settings->referenceText());
+                            (Settings() && Settings()->referenceText());
     auto* dialog = new CalibrationDialog(hScroll1_->value(), mode_, programmed_, calibrated, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &CalibrationDialog::calibrated, this, &Form1::ApplyCalibration);
@@ -497,7 +507,7 @@ void Form1::OpenCalibration() {
 void Form1::ApplyCalibration(double referenceKHz) {
   const auto failure = Guarded([this, referenceKHz] {
     UseReference(referenceKHz, ReferenceSource::Stored);
-    if (setup_.settings) Remember(setup_.settings->StoreReference(referenceKHz));
+    if (Settings()) Remember(Settings()->StoreReference(referenceKHz));
   });
   if (failure) notice_ = *failure;
   ShowStatus();
@@ -516,7 +526,7 @@ void Form1::ForgetCalibration() {
     if (referenceSource_ != ReferenceSource::Given) {
       UseReference(chip::kReferenceKHz, ReferenceSource::Board);
     }
-    if (setup_.settings) Remember(setup_.settings->ForgetReference());
+    if (Settings()) Remember(Settings()->ForgetReference());
   });
   if (failure) notice_ = *failure;
   ShowStatus();
@@ -532,15 +542,30 @@ void Form1::Remember(const std::optional<std::string>& failure) {
   if (failure) notice_ = StatusPart::Same(SettingsNotSavedText(QString::fromStdString(*failure)));
 }
 
+UserSettings* Form1::Settings() const {
+  return setup_.settings != nullptr && !setup_.settings->problem() ? setup_.settings : nullptr;
+}
+
 void Form1::StorePresets() {
-  if (!setup_.settings) return;
-  Remember(setup_.settings->StorePreset(1, text3_->text().toStdString()));
-  Remember(setup_.settings->StorePreset(2, text4_->text().toStdString()));
+  if (!Settings()) return;
+  Remember(Settings()->StorePreset(1, text3_->text().toStdString()));
+  Remember(Settings()->StorePreset(2, text4_->text().toStdString()));
+}
+
+// Not on every transfer: a drag or a remote client may send many.
+void Form1::RecordProgrammed() {
+  if (!Settings() || !setup_.recordProgrammed || !lastProgrammedKHz_) return;
+  Remember(Settings()->RecordProgrammed(std::to_string(*lastProgrammedKHz_), lastProgrammedFine_));
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-  // The presets as the user left them, valid or not.
-  if (const auto failure = Guarded([this] { StorePresets(); })) notice_ = *failure;
+  // The presets as the user left them, valid or not, and where the chip is.
+  const auto failure = Guarded([this] {
+    DeliverReports();  // a transfer that ended just now counts
+    StorePresets();
+    RecordProgrammed();
+  });
+  if (failure) notice_ = *failure;
   QWidget::closeEvent(event);
 }
 
@@ -551,7 +576,7 @@ void Form1::ShowStatus() {
   const QString portLine = QFontMetrics(statusLine_->font())
                                .elidedText(portState_.line, Qt::ElideRight,
                                            statusLine_->contentsRect().width());
-  QString band = StatusLines(notice_.line, portLine, statusLine_->contentsRect().width());
+  QString band = StatusLines(ShownNotice().line, portLine, statusLine_->contentsRect().width());
   // Lines that would wrap past the band's last line keep to one line each
   // there (three at most); the tooltip has them whole.
   const QRect room = statusLine_->contentsRect();

@@ -25,6 +25,7 @@ namespace ics307 {
 class EngineInbox;
 class LinePort;
 class RetuneEngine;
+class UserSettings;
 struct OpenReport;
 struct TransferReport;
 
@@ -61,7 +62,8 @@ struct TransferReport;
 // The context menu (added to the original design) holds "Kalibrieren …"
 // (Ctrl+K, the CalibrationDialog) and the checkable "Feinabstimmung". With a
 // settings file the window remembers fine tuning, the two presets (when a
-// preset button takes a valid one, and on close) and the calibration.
+// preset button takes a valid one, and on close), the calibration, and on
+// close the last frequency it programmed.
 class Form1 : public QWidget, public RemoteTuning {
   Q_OBJECT
 
@@ -123,6 +125,11 @@ class Form1 : public QWidget, public RemoteTuning {
   void Remember(const std::optional<std::string>& failure);
   void RetuneIfProgrammed();
   void StorePresets();
+  void RecordProgrammed();
+  // The settings file when it can be used, else none.
+  UserSettings* Settings() const;
+  // The notice the status line shows: a passing one, else a lasting one.
+  const StatusPart& ShownNotice() const;
   QString ReferenceText() const;
   // What `make` says about the port, with a name that leaves its line room
   // in the band: make(fullName, shortName, args...).
@@ -158,6 +165,9 @@ class Form1 : public QWidget, public RemoteTuning {
   StatusPart portState_;  // the port, and the chip when emulated
   QString transferNote_;  // a slow transfer running, or how long the last one took
   StatusPart notice_;     // a rejected preset, a VCO out of the chip's range, a settings failure
+  StatusPart settingsNotice_;  // the settings file cannot be used: shown while no other notice is
+  std::optional<int> lastProgrammedKHz_;  // the last request a transfer programmed
+  bool lastProgrammedFine_ = false;
   QString shownStatus_;   // the full text last announced by statusChanged
   QString remoteNote_;    // remote control on, and its clients
 

@@ -30,8 +30,13 @@ struct Form1Setup {
   // The reference at start: --reference-khz, the stored calibration or the board's crystal.
   ReferenceChoice reference;
   // The settings file the window remembers its fine tuning, presets and
-  // calibration in; none (tests): the window remembers nothing.
+  // calibration in; none (tests): the window remembers nothing. A file that
+  // cannot be used is never written: the window says so and runs on its
+  // built-in values.
   UserSettings* settings = nullptr;
+  // Record in the settings file, when the window closes, the last frequency
+  // it programmed; off for the emulated chip, which is not the one on the port.
+  bool recordProgrammed = false;
 };
 
 }  // namespace ics307

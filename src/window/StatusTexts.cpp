@@ -149,6 +149,43 @@ QString SettingsNotSavedText(const QString& reason) {
   return QStringLiteral("Einstellung nicht gespeichert: %1").arg(reason);
 }
 
+namespace {
+
+QString InLine(const char* what, int line) {
+  return QString::fromUtf8(what).arg(line);
+}
+
+// What is wrong with the settings file, in a few words.
+QString SettingsProblemText(const SettingsProblem& p) {
+  using Reason = SettingsProblem::Reason;
+  switch (p.reason) {
+    case Reason::Directory: return QStringLiteral("ist ein Verzeichnis, keine Datei");
+    case Reason::Device: return QStringLiteral("ist ein Gerät, keine Datei");
+    case Reason::Fifo: return QStringLiteral("ist eine benannte Pipe, keine Datei");
+    case Reason::Socket: return QStringLiteral("ist ein Socket, keine Datei");
+    case Reason::OtherKind: return QStringLiteral("ist keine gewöhnliche Datei");
+    case Reason::LinkLoop: return QStringLiteral("führt über Verweise im Kreis");
+    case Reason::TooLarge: return QStringLiteral("ist viel zu groß für eine Einstellungsdatei");
+    case Reason::Utf16: return QStringLiteral("ist als UTF-16 gespeichert, nicht als UTF-8");
+    case Reason::NulBytes: return InLine("enthält NUL-Bytes (Zeile %1)", p.line);
+    case Reason::NotUtf8: return InLine("enthält Bytes, die kein UTF-8-Text sind (Zeile %1)", p.line);
+    case Reason::ControlCharacter: return InLine("enthält ein Steuerzeichen (Zeile %1)", p.line);
+    case Reason::NotIni: return InLine("Zeile %1 ist keine INI-Zeile", p.line);
+    case Reason::OpenQuote: return InLine("ein Anführungszeichen in Zeile %1 wird nicht geschlossen", p.line);
+    case Reason::SystemError:
+      return QStringLiteral("ist nicht lesbar: %1").arg(QString::fromLocal8Bit(p.detail));
+  }
+  return QStringLiteral("ist nicht lesbar");
+}
+
+}  // namespace
+
+QString SettingsUnusableText(const QString& file, const SettingsProblem& problem) {
+  return QStringLiteral("Einstellungsdatei %1 %2: es gelten die eingebauten Werte, die Datei bleibt "
+                        "unverändert (verschieben oder löschen, dann wird sie neu angelegt).")
+      .arg(Quoted(file), SettingsProblemText(problem));
+}
+
 QString VcoOutOfRangeText(double vcoKHz) {
   return QStringLiteral("Hinweis: VCO %1 kHz liegt außerhalb 55000–400000 kHz des Chips; das Wort wurde trotzdem gesendet.")
       .arg(std::llround(vcoKHz));

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "chiplink/LineStatus.h"
+#include "settings/SettingsProblem.h"
 #include "tuning/PresetReader.h"
 #include "window/StatusPart.h"
 
@@ -55,6 +56,9 @@ QString GivenReferenceText(double referenceKHz);
 QString UnusableStoredReferenceText(const QString& file);
 // Writing the settings file failed; `reason` names the file and the cause.
 QString SettingsNotSavedText(const QString& reason);
+// The settings file cannot be used: the window runs on its built-in values
+// and leaves the file as it is.
+QString SettingsUnusableText(const QString& file, const SettingsProblem& problem);
 
 // The chosen setting runs the VCO outside the chip's 55..400 MHz.
 QString VcoOutOfRangeText(double vcoKHz);

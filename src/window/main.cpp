@@ -86,6 +86,8 @@ int Run(QApplication& app, const ics307::WindowOptions& options,
   setup.readBack = chosen.readBack;
   setup.reference = reference;
   setup.settings = &settings;
+  // The emulated chip is not the one on the port: its frequency is not recorded.
+  setup.recordProgrammed = !options.port.simulate;
 
   // The window owns the port: closing it waits for the running transfer,
   // then the port is closed on the thread that drove it.

@@ -24,6 +24,7 @@
 #include "LineLog.h"
 #include "LineSettingsMade.h"
 #include "LoopbackClient.h"
+#include "ScratchDir.h"
 #include "chiplink/ProgrammingWord.h"
 #include "cli/PlanRow.h"
 #include "emulator/Ics307Emulator.h"
@@ -78,11 +79,12 @@ bool InRequestOrder(const std::vector<std::uint32_t>& words, const std::vector<i
   return true;
 }
 
-// A running `ics307 serve` on a free loopback port.
+// A running `ics307 serve` on a free loopback port, with a settings folder
+// of its own: the frequency it starts on never depends on another test.
 class Server {
  public:
   explicit Server(std::vector<std::string> args, const ChildProcess::Environment& env = {})
-      : process_(WithBinary(std::move(args)), env) {
+      : process_(WithBinary(std::move(args)), WithConfigHome(env, configHome_)) {
     startLine_ = process_.ReadLine();
     const std::string marker = "listening on 127.0.0.1:";
     const std::size_t at = startLine_.find(marker);
@@ -97,11 +99,18 @@ class Server {
   ChildProcess::Result Stop(int signal = SIGTERM) { return process_.Stop(signal); }
 
  private:
+  static ChildProcess::Environment WithConfigHome(ChildProcess::Environment env,
+                                                 const ScratchDir& home) {
+    env.emplace_back("XDG_CONFIG_HOME", home.path().string());
+    return env;
+  }
+
   static std::vector<std::string> WithBinary(std::vector<std::string> args) {
     args.insert(args.begin(), {ICS307_CLI_BINARY, "serve", "--listen", "127.0.0.1:0"});
     return args;
   }
 
+  ScratchDir configHome_;  // before the process, which uses it
   BackgroundProcess process_;
   std::string startLine_;
   int port_ = 0;
@@ -158,7 +167,7 @@ TEST_F(ServeWithHamlib, SetsTheEmulatedChipAndReadsItBackWhileAnotherClientIdles
   ASSERT_TRUE(idle.connected());
   idle.Send("F 70");  // half a line, and then nothing for a while
 
-  EXPECT_EQ(ReadBack(server), "0") << "nothing programmed yet";
+  EXPECT_EQ(ReadBack(server), "3500000") << "the start frequency: f1 on a fresh machine";
   for (const SetRow& row : kSetRows) {
     SCOPED_TRACE(row.hertz);
     const ChildProcess::Result set = Rigctl(server, {"F", row.hertz});
@@ -197,19 +206,19 @@ TEST_F(ServeWithHamlib, SetsTheEmulatedChipAndReadsItBackWhileAnotherClientIdles
 TEST_F(ServeWithHamlib, ProgramsTheChipThroughTheSerialLines) {
   FakeSerialPort port;
   ASSERT_TRUE(port.ok());
-  Server server({"--port", port.device()}, port.Environment(5));
+  Server server({"--port", port.device(), "--no-start"}, port.Environment(5));
   ASSERT_TRUE(server.ok()) << server.startLine();
   EXPECT_TRUE(Contains(server.startLine(), " for " + port.device()));
 
   LoopbackClient raw(server.port());
   raw.Send("F 7074000\nf\n");
-  EXPECT_EQ(raw.Read(10), "RPRT -6\n0\n");
+  EXPECT_EQ(raw.Read(16), "RPRT -6\n3500000\n");
   const LineLog partial = port.TakeLog();
   EXPECT_EQ(partial.events().size(), 4u);
   Ics307Emulator halfway;
   partial.ReplayInto(halfway);
   EXPECT_EQ(halfway.latchCount(), 0);
-  EXPECT_EQ(ReadBack(server), "0");
+  EXPECT_EQ(ReadBack(server), "3500000");
 
   // After the failure the port is opened afresh, so the first setting of
   // each line reaches it; after that only real level changes do.
@@ -253,7 +262,7 @@ TEST_F(ServeWithHamlib, ProgramsTheChipThroughTheSerialLines) {
 TEST_F(ServeWithHamlib, QuickSetsFromSeveralClientsEndOnTheLastOneThroughASlowAdapter) {
   FakeSerialPort port;
   ASSERT_TRUE(port.ok());
-  Server server({"--port", port.device()}, port.Environment(0, 1000));
+  Server server({"--port", port.device(), "--no-start"}, port.Environment(0, 1000));
   ASSERT_TRUE(server.ok()) << server.startLine();
 
   auto first = std::async(std::launch::async, [&] { return Rigctl(server, {"F", "7074000"}); });
@@ -307,7 +316,7 @@ TEST_F(ServeWithHamlib, QuickSetsFromSeveralClientsEndOnTheLastOneThroughASlowAd
 TEST(ServeBinary, AStopDuringATransferLetsItEndWhole) {
   FakeSerialPort port;
   ASSERT_TRUE(port.ok());
-  Server server({"--port", port.device()}, port.Environment(0, 1000));
+  Server server({"--port", port.device(), "--no-start"}, port.Environment(0, 1000));
   ASSERT_TRUE(server.ok()) << server.startLine();
   LoopbackClient client(server.port());
   client.Send("F 7074000\n");

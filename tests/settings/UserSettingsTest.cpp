@@ -5,36 +5,38 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "TempFolder.h"
 #include "settings/ReferenceChoice.h"
 #include "tuning/ReferenceArgument.h"
 
 namespace ics307 {
 namespace {
 
-QTemporaryDir* gConfigHome = nullptr;
+TempFolder* gConfigHome = nullptr;
 
 class SettingsFile : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-  std::string Path() const { return dir_.filePath("ics307.ini").toStdString(); }
-  QTemporaryDir dir_;
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  std::string Path() const { return (dir_.path() / "ics307.ini").string(); }
+  std::string FilePath(const char* name) const { return (dir_.path() / name).string(); }
+  TempFolder dir_;
 };
 
+#ifndef _WIN32
 TEST(UserSettings, TheUsersFileFollowsXdgConfigHome) {
   UserSettings settings;
-  EXPECT_EQ(settings.filePath(), gConfigHome->filePath("ics307/ics307.ini").toStdString());
+  EXPECT_EQ(settings.filePath(), (gConfigHome->path() / "ics307/ics307.ini").string());
   ASSERT_EQ(settings.StoreFine(true), std::nullopt);
   EXPECT_TRUE(std::ifstream(settings.filePath()).good());
   EXPECT_TRUE(UserSettings().fine());
 }
+#endif
 
 TEST_F(SettingsFile, AStoredReferenceReadsBackAsTheSameDouble) {
   for (double reference : {20000.6, 20000.0 * 7000.21 / 7000.0, 19999.4 + 1e-9, 5000.0, 27000.0}) {
@@ -65,8 +67,8 @@ TEST_F(SettingsFile, FineAndPresetsAreRemembered) {
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeWrittenSaysSo) {
-  std::ofstream(dir_.filePath("blocker").toStdString()) << "x";
-  const std::string path = dir_.filePath("blocker/ics307.ini").toStdString();
+  std::ofstream(FilePath("blocker")) << "x";
+  const std::string path = FilePath("blocker") + "/ics307.ini";
   UserSettings settings(path);
   const std::optional<std::string> failure = settings.StoreReference(20000.6);
   ASSERT_TRUE(failure.has_value());
@@ -111,10 +113,12 @@ TEST_F(SettingsFile, TheGivenReferenceBeatsTheStoredOneWhichBeatsTheBoards) {
 }  // namespace ics307
 
 int main(int argc, char** argv) {
-  // Before the first QSettings: Qt reads XDG_CONFIG_HOME once per process.
-  QTemporaryDir configHome;
-  if (!configHome.isValid()) return 1;
-  ::setenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit().constData(), 1);
+  // The user's own file goes into a temporary folder, never the real home.
+  ics307::TempFolder configHome;
+  if (!configHome.ok()) return 1;
+#ifndef _WIN32
+  ::setenv("XDG_CONFIG_HOME", configHome.path().c_str(), 1);
+#endif
   ics307::gConfigHome = &configHome;
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

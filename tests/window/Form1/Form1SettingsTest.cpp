@@ -4,11 +4,17 @@
 
 #include <chrono>
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -27,9 +33,11 @@ namespace {
 // told otherwise), with a settings file and the reference chosen as the
 // program chooses it.
 struct WindowWithSettings {
-  explicit WindowWithSettings(const QString& file, std::optional<double> given = std::nullopt)
+  explicit WindowWithSettings(const QString& file, std::optional<double> given = std::nullopt,
+                              bool recordProgrammed = false)
       : chip(Ics307Emulator::Levels{}, false), port(&chip), settings(file.toStdString()) {
     Form1Setup setup;
+    setup.recordProgrammed = recordProgrammed;
     setup.readBack = [this] { return chip.ReadBack(); };
     setup.reference = ChooseReference(given, settings);
     setup.settings = &settings;
@@ -80,6 +88,10 @@ class Form1SettingsTest : public QObject {
   void aGivenReferenceIsNamedAndOutlastsTheReset();
   void presetsAreRememberedWhenTakenAndOnClose();
   void aSettingsFileThatCannotBeWrittenIsReported();
+  void anUnreadableSettingsFileIsNamedAndNeverWritten();
+  void aDeviceAtTheSettingsPathIsLeftAsItIs();
+  void closingRecordsTheLastFrequencyProgrammed();
+  void theDialogShowsClk2ToTheHz();
 
  private:
   QString File() const { return dir_->filePath(QStringLiteral("ics307.ini")); }
@@ -294,6 +306,86 @@ void Form1SettingsTest::aSettingsFileThatCannotBeWrittenIsReported() {
            qPrintable(w.form->statusText()));
   // The window goes on: the chip was programmed all the same.
   QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(7000)));
+}
+
+namespace {
+
+std::string ReadBytes(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+void Form1SettingsTest::anUnreadableSettingsFileIsNamedAndNeverWritten() {
+  const std::string spoiled = "[window]\npreset1=7074\n" + std::string(32, '\0');
+  std::ofstream(File().toStdString(), std::ios::binary) << spoiled;
+  {
+    WindowWithSettings w(File(), std::nullopt, true);
+    w.form->show();
+    QVERIFY2(w.form->statusText().startsWith(QStringLiteral("Einstellungsdatei „") + File() +
+                                             QStringLiteral("“ enthält NUL-Bytes (Zeile 3): es gelten "
+                                                            "die eingebauten Werte")),
+             qPrintable(w.form->statusText()));
+    QCOMPARE(w.text("Text3"), QStringLiteral("3500"));  // the built-in f1, not the file's
+    w.action("FineTuningAction")->trigger();
+    w.click("Command2");
+    QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(FineWordFor(7000)));
+    // Still said while no other notice is.
+    QVERIFY(w.form->statusText().contains(QStringLiteral("Einstellungsdatei")));
+    QVERIFY(w.form->close());
+  }
+  QCOMPARE(ReadBytes(File()), spoiled);
+}
+
+void Form1SettingsTest::aDeviceAtTheSettingsPathIsLeftAsItIs() {
+  // The null device's numbers, as a node of its own in the temporary folder.
+  const QString device = dir_->filePath(QStringLiteral("device"));
+  if (::mknod(device.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    QSKIP("this user cannot make a device node");
+  }
+  std::filesystem::create_symlink(device.toStdString(), File().toStdString());
+  {
+    WindowWithSettings w(File(), std::nullopt, true);
+    w.form->show();
+    QVERIFY2(w.form->statusText().contains(QStringLiteral("ist ein Gerät, keine Datei")),
+             qPrintable(w.form->statusText()));
+    w.click("Command1");
+    QVERIFY(w.form->close());
+  }
+  QVERIFY(std::filesystem::is_character_file(device.toStdString()));
+  QVERIFY(std::filesystem::is_symlink(File().toStdString()));
+}
+
+void Form1SettingsTest::closingRecordsTheLastFrequencyProgrammed() {
+  for (const bool record : {false, true}) {
+    QFile::remove(File());
+    WindowWithSettings w(File(), std::nullopt, record);
+    w.form->show();
+    w.click("Command2");
+    w.child<QScrollBar>("HScroll1")->setValue(7074);
+    w.form->waitForIdle();
+    // Not on every transfer: only when the window closes.
+    QCOMPARE(Reread().programmedText(), std::nullopt);
+    QVERIFY(w.form->close());
+    QCOMPARE(Reread().programmedText(), record ? std::optional<std::string>("7074") : std::nullopt);
+    QCOMPARE(Reread().programmedFine(), false);
+  }
+}
+
+void Form1SettingsTest::theDialogShowsClk2ToTheHz() {
+  WindowWithSettings w(File());
+  w.form->show();
+  w.action("FineTuningAction")->trigger();
+  w.child<QScrollBar>("HScroll1")->setValue(7074);
+  w.form->waitForIdle();
+  w.action("CalibrateAction")->trigger();
+  const QString intro = w.dialog()->findChild<QLabel*>()->text();
+  const QString clk2 =
+      QString::fromStdString(Tune(7'074'000, {20000.0, true}).achievedReadout).trimmed();
+  QVERIFY2(intro.contains(QStringLiteral("CLK2 rechnerisch ") + clk2 + QStringLiteral(" kHz bei")),
+           qPrintable(intro));
+  QCOMPARE(clk2.section(QLatin1Char('.'), 1).size(), 3);
 }
 
 QTEST_MAIN(Form1SettingsTest)
