@@ -234,10 +234,20 @@ TEST_F(Ics307Home, ServeStartsOnTheLastFrequencyProgrammedElseF1AndFNeverAnswers
     LoopbackClient client(static_cast<std::uint16_t>(std::stoi(line.substr(at + 10))));
     client.Send("f\n");
     EXPECT_EQ(client.ReadLine(), std::to_string(row.answers * 1000) + "\n");
+    const std::string programmed = std::to_string(row.answers) + " kHz programmed";
+    if (row.programs) {
+      // A stop drops a transfer that has not begun: wait for the start's to end.
+      EXPECT_TRUE(client.SpinUntil([&] { return Contains(serve.errorOutput(), programmed); }))
+          << serve.errorOutput();
+    } else {
+      // Without a start, the first transfer is the client's own.
+      client.Send("F 7000000\n");
+      EXPECT_EQ(client.ReadLine(), "RPRT 0\n");
+    }
     client.Close();
     const ChildProcess::Result end = serve.Stop(SIGTERM);
     EXPECT_TRUE(Contains(end.err, row.logged)) << end.err;
-    EXPECT_EQ(Contains(end.err, std::to_string(row.answers) + " kHz programmed"), row.programs) << end.err;
+    EXPECT_EQ(Contains(end.err, programmed), row.programs) << end.err;
     // The emulated chip is not the one on the port: nothing is recorded.
     EXPECT_EQ(ReadBytes(Ini()), row.file ? row.file : "");
   }
