@@ -1,5 +1,6 @@
 # What `cmake --install` puts where, and the Debian package that `cpack`
-# makes of it: the two programs, the window's desktop entry and its icon.
+# makes of it: the two programs, the window's desktop entry, its icon and the
+# copyright file.
 # The static libraries are part of the programs and are not installed.
 include(GNUInstallDirs)
 
@@ -8,6 +9,9 @@ install(FILES "${PROJECT_SOURCE_DIR}/packaging/ics307-window.desktop"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/ics307.svg"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Debian wants it as /usr/share/doc/<package>/copyright (machine-readable).
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ics307)
 
 set(ICS307_PACKAGE_MAINTAINER "ics307 maintainers <maintainers@ics307.invalid>" CACHE STRING
   "Maintainer field of the Debian package")
@@ -32,6 +36,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # dpkg-shlibdeps (dpkg-dev) reads the programs' libraries, so Depends names
-# the Qt packages the build machine linked against.
+# the Qt packages the build machine linked against, after what is set here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's platform plugins are loaded at run time, so no library dependency
+# names them; libqt6gui6 only recommends them, and a system installed without
+# recommended packages would lack them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins (>= ${Qt6_VERSION})")
 include(CPack)

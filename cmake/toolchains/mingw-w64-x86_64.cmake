@@ -21,12 +21,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # or under wine without any MinGW DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# ctest runs the test programs under Debian's wine (/usr/lib/wine, not on
-# PATH), in a wine prefix of this build tree's own, through wine-test-run
-# beside this file. The first run creates the prefix (about 10 s); Mono and
-# Gecko are left out, they would ask for a download.
+# ctest runs each test program once under Debian's wine (/usr/lib/wine, not
+# on PATH) through wine-test-run beside this file, in a wine prefix that the
+# tests' wine_prefix fixture makes fresh for every ctest run (wine-prefix).
+# Every wine start goes through wine-namespace: wine never sees the machine's
+# /dev, where it would map /dev/ttyS0 (the console here) to COM1 by itself.
+# Mono and Gecko are left out, they would ask for a download; wine's own
+# error messages stay on (WINEDEBUG=fixme-all).
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND EXISTS /usr/lib/wine/wine64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    ${CMAKE_CURRENT_LIST_DIR}/wine-test-run)
+  set(ICS307_WINE_TOOLS ${CMAKE_CURRENT_LIST_DIR})
+  set(ICS307_WINE_ENVIRONMENT
+    env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=fixme-all WINEDLLOVERRIDES=mscoree,mshtml=)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ICS307_WINE_ENVIRONMENT} ${ICS307_WINE_TOOLS}/wine-test-run)
 endif()

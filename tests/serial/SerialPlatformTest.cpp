@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "PseudoTerminal.h"
 #include "ScratchDir.h"
@@ -38,12 +40,25 @@ TEST(SerialPlatform, ConsoleIsRecognisedByPathLinkOrDeviceNumber) {
   EXPECT_FALSE(IsConsoleAmong("", consoles));
 }
 
-// Only looks at /dev/console's inode; nothing is opened.
-TEST(SerialPlatform, DevConsoleItselfIsAlwaysTheConsole) {
-  EXPECT_TRUE(IsSystemConsole("/dev/console"));
+// The device number of a character device node, if this machine has it
+// (stat only; nothing is opened).
+std::optional<std::uint64_t> CharDeviceNumber(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return std::nullopt;
+  return st.st_rdev;
+}
+
+TEST(SerialPlatform, APseudoTerminalIsNoConsole) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());
   EXPECT_FALSE(IsSystemConsole(pty.slavePath()));
+}
+
+// Only looks at /dev/console's inode; nothing is opened. A container started
+// without a terminal has no /dev/console.
+TEST(SerialPlatform, DevConsoleItselfIsAlwaysTheConsole) {
+  if (!CharDeviceNumber("/dev/console")) GTEST_SKIP() << "this machine has no /dev/console";
+  EXPECT_TRUE(IsSystemConsole("/dev/console"));
 }
 
 // Whatever consoles this machine has, each is recognised (by stat and
@@ -61,11 +76,8 @@ TEST(SerialPlatform, EveryActiveConsoleOfThisMachineIsRecognised) {
 }
 
 // A made-up /sys/class/tty: the active console, a UART that flags itself as
-// a console, and a USB adapter that is none. /dev/console and /dev/tty stand
-// for a console whatever the list says.
-TEST(SerialPlatform, ConsoleDevicesComeFromTheActiveListAndTheConsoleFlags) {
-  ScratchDir dir;
-  const fs::path tty = dir.path() / "tty";
+// a console, and a USB adapter that is none.
+void MakeConsoleList(const fs::path& tty) {
   WriteFile(tty / "console" / "active", "ttyS1 tty0");
   WriteFile(tty / "ttyS1" / "dev", "4:65");
   WriteFile(tty / "tty0" / "dev", "4:0");
@@ -73,18 +85,43 @@ TEST(SerialPlatform, ConsoleDevicesComeFromTheActiveListAndTheConsoleFlags) {
   WriteFile(tty / "ttyS0" / "console", "Y");
   WriteFile(tty / "ttyUSB0" / "dev", "188:0");
   WriteFile(tty / "ttyUSB0" / "console", "N");
+}
+
+bool Contains(const std::vector<std::uint64_t>& devices, std::uint64_t device) {
+  return std::find(devices.begin(), devices.end(), device) != devices.end();
+}
+
+TEST(SerialPlatform, ConsoleDevicesComeFromTheActiveListAndTheConsoleFlags) {
+  ScratchDir dir;
+  const fs::path tty = dir.path() / "tty";
+  MakeConsoleList(tty);
 
   const std::vector<std::uint64_t> consoles = SystemConsoleDevices(tty.string());
-  auto has = [&](unsigned major, unsigned minor) {
-    return std::find(consoles.begin(), consoles.end(), ::makedev(major, minor)) != consoles.end();
-  };
-  EXPECT_TRUE(has(4, 65));
-  EXPECT_TRUE(has(4, 0));
-  EXPECT_TRUE(has(4, 64));
-  EXPECT_TRUE(has(5, 1));  // /dev/console
-  EXPECT_TRUE(has(5, 0));  // /dev/tty
-  EXPECT_FALSE(has(188, 0));
+  EXPECT_TRUE(Contains(consoles, ::makedev(4, 65)));
+  EXPECT_TRUE(Contains(consoles, ::makedev(4, 0)));
+  EXPECT_TRUE(Contains(consoles, ::makedev(4, 64)));
+  EXPECT_FALSE(Contains(consoles, ::makedev(188, 0)));
 }
+
+// /dev/console and /dev/tty stand for a console whatever the list says: the
+// number of the node itself counts (5:1 and 5:0 on a machine; a container
+// with a terminal binds a pseudo-terminal there). A machine without the node
+// (a container started without a terminal has no /dev/console) skips.
+class ConsoleAlias : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ConsoleAlias, CountsAsAConsoleWhateverTheListSays) {
+  const std::string alias = GetParam();
+  const std::optional<std::uint64_t> number = CharDeviceNumber(alias);
+  if (!number) GTEST_SKIP() << "this machine has no " << alias;
+  ScratchDir dir;
+  MakeConsoleList(dir.path() / "tty");
+  EXPECT_TRUE(Contains(SystemConsoleDevices((dir.path() / "tty").string()), *number)) << alias;
+}
+
+INSTANTIATE_TEST_SUITE_P(DevNodes, ConsoleAlias, ::testing::Values("/dev/console", "/dev/tty"),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                           return std::string(row.param).substr(std::string("/dev/").size());
+                         });
 
 TEST(SerialPlatform, RefusedOpenIsToldApart) {
   ScratchDir dir;
