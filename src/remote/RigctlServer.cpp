@@ -1,20 +1,21 @@
 #include "remote/RigctlServer.h"
 
-#include <QTcpSocket>
-
 #include "remote/RigctlConnection.h"
 
 namespace ics307 {
 
 RigctlServer::RigctlServer(RigTarget& target, QObject* parent)
     : QObject(parent), target_(target) {
-  connect(&server_, &QTcpServer::newConnection, this, &RigctlServer::AcceptPending);
+  connect(&server_, &AcceptingServer::accepted, this, &RigctlServer::Accept);
 }
 
 RigctlServer::~RigctlServer() {
-  // Deleted here, while this object is still whole: a connection's socket
-  // going away must not report to a server that is half destroyed.
-  qDeleteAll(findChildren<RigctlConnection*>(Qt::FindDirectChildrenOnly));
+  // Deleted here, while this object is still whole: a connection going away
+  // must not report to a server that is half destroyed.
+  for (RigctlConnection* connection : findChildren<RigctlConnection*>(Qt::FindDirectChildrenOnly)) {
+    disconnect(connection, nullptr, this, nullptr);
+    delete connection;
+  }
 }
 
 bool RigctlServer::Listen(const ListenAddress& address, QString* error) {
@@ -24,7 +25,10 @@ bool RigctlServer::Listen(const ListenAddress& address, QString* error) {
 }
 
 ListenAddress RigctlServer::address() const {
-  return ListenAddress{server_.serverAddress(), server_.serverPort()};
+  ListenAddress address;
+  address.host = server_.serverAddress();
+  address.port = server_.serverPort();
+  return address;
 }
 
 void RigctlServer::Close() {
@@ -34,21 +38,19 @@ void RigctlServer::Close() {
   }
 }
 
-void RigctlServer::AcceptPending() {
-  while (QTcpSocket* socket = server_.nextPendingConnection()) {
-    if (clients_ >= kMaxClients) {
-      const QString peer = EndpointText(socket->peerAddress(), socket->peerPort());
-      socket->close();
-      socket->deleteLater();
-      emit clientRefused(peer);
-      continue;
-    }
-    auto* connection = new RigctlConnection(socket, target_, this);
-    connect(connection, &RigctlConnection::finished, this, &RigctlServer::Forget);
-    ++clients_;
-    emit clientConnected(connection->peer());
-    emit clientCountChanged(clients_);
+void RigctlServer::Accept(qintptr descriptor) {
+  auto* connection = new RigctlConnection(descriptor, target_, this);
+  if (clients_ >= kMaxClients) {
+    const QString peer = connection->peer();
+    delete connection;
+    emit clientRefused(peer);
+    return;
   }
+  connect(connection, &RigctlConnection::finished, this, &RigctlServer::Forget);
+  ++clients_;
+  emit clientConnected(connection->peer());
+  emit clientCountChanged(clients_);
+  connection->Start();
 }
 
 void RigctlServer::Forget(RigctlConnection* connection) {

@@ -2,8 +2,8 @@
 
 #include <QObject>
 #include <QString>
-#include <QTcpServer>
 
+#include "remote/AcceptingServer.h"
 #include "remote/ListenAddress.h"
 
 namespace ics307 {
@@ -13,8 +13,10 @@ class RigctlConnection;
 
 // A rigctld-protocol server (Hamlib's NET rigctl, model 2) on the calling
 // thread's event loop. Every client gets its own session; none waits for
-// another, and a slow or idle one holds up nobody. At most kMaxClients are
-// served at once; a further one is closed as soon as it has connected.
+// another, and a slow or idle one holds up nobody.
+//
+// At most kMaxClients are served at once; a further one is closed as soon
+// as it has connected.
 class RigctlServer : public QObject {
   Q_OBJECT
 
@@ -39,11 +41,11 @@ class RigctlServer : public QObject {
   void clientCountChanged(int count);
 
  private:
-  void AcceptPending();
+  void Accept(qintptr descriptor);
   void Forget(RigctlConnection* connection);
 
   RigTarget& target_;
-  QTcpServer server_;
+  AcceptingServer server_;
   int clients_ = 0;
 };
 

@@ -323,6 +323,47 @@ TEST(ServeBinary, AStopDuringATransferLetsItEndWhole) {
   EXPECT_LT(programmed, end.err.find("ics307 serve: stopped"));
 }
 
+// A client that ends its input right after its commands (a half-close)
+// gets every reply before the server closes, and the chip ends on its last
+// set, as with rigctld.
+TEST(ServeBinary, AClientThatEndsItsInputGetsEveryReplyAndTheChipItsLastSet) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  Server server({"--port", port.device()}, port.Environment());
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  LoopbackClient client(server.port());
+  client.Send("F 7074000\nF 14074000\n");
+  client.ShutdownSending();
+  EXPECT_EQ(client.ReadUntilClosed(), "RPRT 0\nRPRT 0\n");
+  EXPECT_TRUE(client.closedByPeer());
+
+  LoopbackClient reader(server.port());
+  reader.Send("f\n");
+  EXPECT_EQ(reader.ReadLine(), "14074000\n");
+  Ics307Emulator chip;
+  const std::vector<std::uint32_t> latched = port.TakeLog().ReplayLatches(chip);
+  ASSERT_FALSE(latched.empty());
+  EXPECT_EQ(latched.back(), WordFor(14074));
+  EXPECT_TRUE(chip.faults().empty());
+  const ChildProcess::Result end = server.Stop();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  EXPECT_TRUE(Contains(end.err, "14074 kHz programmed")) << end.err;
+}
+
+// The exchange as a user types it: `printf ... | socat - TCP:HOST:PORT`.
+TEST(ServeBinary, CommandsPipedThroughSocatAreAllAnswered) {
+  const std::optional<std::string> socat = FindOnPath("socat");
+  if (!socat) GTEST_SKIP() << "socat is not installed (Debian: apt-get install socat)";
+  Server server({"--simulate"});
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  const ChildProcess::Result piped = ChildProcess::Run(
+      {"/bin/sh", "-c",
+       "printf 'F 7074000\\nF 14074000\\nf\\n' | \"$0\" - TCP:" + server.address(), *socat});
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.out, "RPRT 0\nRPRT 0\n14074000\n");
+  EXPECT_EQ(server.Stop().exitCode, 0);
+}
+
 class ServeStops : public testing::TestWithParam<int> {};
 
 TEST_P(ServeStops, OnTheSignalItClosesClientsAndEndsWithZero) {

@@ -148,6 +148,9 @@ TEST_F(RigctlServerTest, ALaterOutcomeReachesItsClientWhileOthersAreServed) {
   EXPECT_EQ(setter->Read(15), "RPRT 0\n7074000\n");
 }
 
+// The end of a client's input may be a half-close, which is still owed
+// its replies: a client that leaves while its set is held keeps its place
+// until that set has been answered, then it is forgotten.
 TEST_F(RigctlServerTest, AClientThatLeavesWithASetPendingIsForgotten) {
   target_.deferred = true;
   auto leaving = Connect();
@@ -155,11 +158,65 @@ TEST_F(RigctlServerTest, AClientThatLeavesWithASetPendingIsForgotten) {
   ASSERT_TRUE(leaving->SpinUntil([&] { return target_.heldCount() == 1; }));
   leaving->Close();
   auto other = Connect();
-  // Three changes: both connected and the first one gone, in either order.
-  ASSERT_TRUE(other->SpinUntil([&] { return counts_.size() == 3 && server_.clientCount() == 1; }));
+  ASSERT_TRUE(other->SpinUntil([&] { return server_.clientCount() == 2; }));
   target_.ReleaseOldest();
+  ASSERT_TRUE(other->SpinUntil([&] { return server_.clientCount() == 1; }));
   other->Send("f\n");
   EXPECT_EQ(other->Read(8), "7074000\n");
+  EXPECT_EQ(counts_, (std::vector<int>{1, 2, 1}));
+}
+
+// A client that sends its commands and then the end of its input, as
+// `printf 'F 7074000\nF 14074000\n' | socat - TCP:...` does, gets every
+// reply, a held set's included, and then the server closes; as rigctld does.
+struct HalfCloseRow {
+  const char* name;
+  std::string sent;
+  bool held;  // the target holds each set until the test releases it
+  std::string replies;
+  std::vector<int> requests;
+  friend void PrintTo(const HalfCloseRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class RigctlServerHalfClose : public RigctlServerTest,
+                              public testing::WithParamInterface<HalfCloseRow> {};
+
+TEST_P(RigctlServerHalfClose, EveryCommandSentBeforeTheEndIsAnswered) {
+  const HalfCloseRow& row = GetParam();
+  target_.deferred = row.held;
+  auto client = Connect();
+  client->Send(row.sent);
+  client->ShutdownSending();
+  for (std::size_t i = 0; i < row.requests.size() && row.held; ++i) {
+    ASSERT_TRUE(client->SpinUntil([&] { return target_.heldCount() == 1; }));
+    target_.ReleaseOldest();
+  }
+  EXPECT_EQ(client->ReadUntilClosed(), row.replies);
+  EXPECT_TRUE(client->closedByPeer());
+  EXPECT_EQ(target_.requests, row.requests);
+  EXPECT_TRUE(client->SpinUntil([&] { return server_.clientCount() == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RigctlServerHalfClose,
+    testing::Values(
+        HalfCloseRow{"two_sets", "F 7074000\nF 14074000\n", false, "RPRT 0\nRPRT 0\n", {7074, 14074}},
+        HalfCloseRow{"two_held_sets", "F 7074000\nF 14074000\n", true, "RPRT 0\nRPRT 0\n",
+                     {7074, 14074}},
+        HalfCloseRow{"held_set_then_read", "F 3500000\nf\n", true, "RPRT 0\n3500000\n", {3500}},
+        HalfCloseRow{"read", "f\n", false, "0\n", {}},
+        HalfCloseRow{"quit_first", "q\nf\n", false, "RPRT 0\n", {}},
+        HalfCloseRow{"nothing", "", false, "", {}}),
+    [](const testing::TestParamInfo<HalfCloseRow>& row) { return std::string(row.param.name); });
+
+// The last line may lack its line end; it is answered all the same (its
+// reply's exact form is the session's business).
+TEST_F(RigctlServerTest, ALastLineWithoutItsLineEndIsAnswered) {
+  auto client = Connect();
+  client->Send("F 7074000\nf");
+  client->ShutdownSending();
+  const std::string replies = client->ReadUntilClosed();
+  EXPECT_EQ(replies.rfind("RPRT 0\n7074000", 0), 0u) << replies;
 }
 
 TEST_F(RigctlServerTest, CloseEndsEveryClientAndStopsListening) {
