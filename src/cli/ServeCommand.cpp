@@ -71,7 +71,11 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     QEventLoop loop;
     StopSignal stop;
     QObject::connect(&stop, &StopSignal::stopRequested, &loop, &QEventLoop::quit);
-    out << "ics307 serve: listening on " << server.address().Text().toStdString()
+    if (!server.ipv6LoopbackError().isEmpty()) {
+      err << "ics307 serve: not listening on [::1] as well: "
+          << server.ipv6LoopbackError().toStdString() << std::endl;
+    }
+    out << "ics307 serve: listening on " << server.listeningText().toStdString()
         << " (Hamlib NET rigctl, model 2) for " << Describe(options_.port) << std::endl;
     loop.exec();
     // A running transfer ends whole and its outcome is logged, a waiting

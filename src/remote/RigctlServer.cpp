@@ -7,6 +7,7 @@ namespace ics307 {
 RigctlServer::RigctlServer(RigTarget& target, QObject* parent)
     : QObject(parent), target_(target) {
   connect(&server_, &AcceptingServer::accepted, this, &RigctlServer::Accept);
+  connect(&ipv6Loopback_, &AcceptingServer::accepted, this, &RigctlServer::Accept);
 }
 
 RigctlServer::~RigctlServer() {
@@ -19,20 +20,38 @@ RigctlServer::~RigctlServer() {
 }
 
 bool RigctlServer::Listen(const ListenAddress& address, QString* error) {
-  if (server_.listen(address.host, address.port)) return true;
-  if (error != nullptr) *error = server_.errorString();
-  return false;
+  if (!server_.listen(address.host, address.port)) {
+    if (error != nullptr) *error = server_.errorString();
+    return false;
+  }
+  ipv6Error_.clear();
+  if (address.alsoIpv6Loopback &&
+      !ipv6Loopback_.listen(QHostAddress(QHostAddress::LocalHostIPv6), server_.serverPort())) {
+    ipv6Error_ = ipv6Loopback_.errorString();
+  }
+  return true;
 }
 
 ListenAddress RigctlServer::address() const {
   ListenAddress address;
   address.host = server_.serverAddress();
   address.port = server_.serverPort();
+  address.alsoIpv6Loopback = ipv6Loopback_.isListening();
   return address;
+}
+
+QString RigctlServer::listeningText() const {
+  QString text = EndpointText(server_.serverAddress(), server_.serverPort());
+  if (ipv6Loopback_.isListening()) {
+    text += QStringLiteral(" and ") +
+            EndpointText(ipv6Loopback_.serverAddress(), ipv6Loopback_.serverPort());
+  }
+  return text;
 }
 
 void RigctlServer::Close() {
   server_.close();
+  ipv6Loopback_.close();
   for (RigctlConnection* connection : findChildren<RigctlConnection*>(Qt::FindDirectChildrenOnly)) {
     connection->Close();
   }

@@ -26,10 +26,17 @@ class RigctlServer : public QObject {
   explicit RigctlServer(RigTarget& target, QObject* parent = nullptr);
   ~RigctlServer() override;
 
-  // False with the system's reason in `error` (port in use, no such address).
+  // False with the system's reason in `error` (port in use, no such
+  // address). For localhost it listens on ::1 as well, on the same port,
+  // where the system lets it; see ipv6LoopbackError.
   bool Listen(const ListenAddress& address, QString* error);
   // Where it listens; the port is the one the system chose for port 0.
   ListenAddress address() const;
+  // "127.0.0.1:4532", or "127.0.0.1:4532 and [::1]:4532" for localhost.
+  QString listeningText() const;
+  // Why a localhost server does not listen on ::1 too; empty when it does
+  // or was not asked to.
+  const QString& ipv6LoopbackError() const { return ipv6Error_; }
   int clientCount() const { return clients_; }
   // Stops listening and closes every client after its pending replies.
   void Close();
@@ -46,6 +53,8 @@ class RigctlServer : public QObject {
 
   RigTarget& target_;
   AcceptingServer server_;
+  AcceptingServer ipv6Loopback_;
+  QString ipv6Error_;
   int clients_ = 0;
 };
 

@@ -381,6 +381,31 @@ TEST_P(ServeStops, OnTheSignalItClosesClientsAndEndsWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, ServeStops, testing::Values(SIGINT, SIGTERM));
 
+// localhost in any case: 127.0.0.1 and, where the machine has it, ::1 on
+// the same port, both served.
+TEST(ServeBinary, LocalhostListensOnBothLoopbacks) {
+  BackgroundProcess serve({ICS307_CLI_BINARY, "serve", "--simulate", "--listen", "LocalHost:0"});
+  const std::string start = serve.ReadLine();
+  const std::string marker = "listening on 127.0.0.1:";
+  const std::size_t at = start.find(marker);
+  ASSERT_NE(at, std::string::npos) << start;
+  const int port = std::stoi(start.substr(at + marker.size()));
+  const std::string p = std::to_string(port);
+  LoopbackClient v4(static_cast<std::uint16_t>(port));
+  v4.Send("F 7074000\n");
+  EXPECT_EQ(v4.ReadLine(), "RPRT 0\n");
+  if (LoopbackClient::Ipv6LoopbackAvailable()) {
+    EXPECT_TRUE(Contains(start, marker + p + " and [::1]:" + p + " (Hamlib")) << start;
+    LoopbackClient v6(static_cast<std::uint16_t>(port), LoopbackClient::Family::Ipv6);
+    v6.Send("f\n");
+    EXPECT_EQ(v6.ReadLine(), "7074000\n");
+  } else {
+    EXPECT_TRUE(Contains(start, marker + p + " (Hamlib")) << start;
+  }
+  const ChildProcess::Result end = serve.Stop(SIGTERM);
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+}
+
 TEST(ServeBinary, APortInUseIsReportedWithExitOne) {
   Server first({"--simulate"});
   ASSERT_TRUE(first.ok()) << first.startLine();

@@ -231,6 +231,34 @@ TEST_F(RigctlServerTest, CloseEndsEveryClientAndStopsListening) {
   EXPECT_FALSE(after.connected());
 }
 
+// "localhost" is 127.0.0.1 and, where the machine has it, ::1, on one port.
+TEST(RigctlServerLocalhost, ListensOnBothLoopbacksOnOnePort) {
+  App();
+  FakeRigTarget target;
+  RigctlServer server(target);
+  QString error;
+  const std::optional<ListenAddress> localhost =
+      ParseListenAddress(QStringLiteral("localhost:0"), &error);
+  ASSERT_TRUE(localhost.has_value()) << error.toStdString();
+  ASSERT_TRUE(server.Listen(*localhost, &error)) << error.toStdString();
+  const quint16 port = server.address().port;
+  const std::string p = std::to_string(port);
+  LoopbackClient v4(port);
+  v4.Send("f\n");
+  EXPECT_EQ(v4.Read(2), "0\n");
+  if (!LoopbackClient::Ipv6LoopbackAvailable()) {
+    EXPECT_EQ(server.listeningText().toStdString(), "127.0.0.1:" + p);
+    GTEST_SKIP() << "this machine has no IPv6 loopback; ::1 is left out";
+  }
+  EXPECT_TRUE(server.ipv6LoopbackError().isEmpty()) << server.ipv6LoopbackError().toStdString();
+  EXPECT_EQ(server.listeningText().toStdString(), "127.0.0.1:" + p + " and [::1]:" + p);
+  LoopbackClient v6(port, LoopbackClient::Family::Ipv6);
+  ASSERT_TRUE(v6.connected());
+  v6.Send("F 7074000\nf\n");
+  EXPECT_EQ(v6.Read(15), "RPRT 0\n7074000\n");
+  EXPECT_EQ(server.clientCount(), 2);
+}
+
 TEST_F(RigctlServerTest, ASecondServerOnTheSamePortSaysWhyItCannotListen) {
   FakeRigTarget target;
   RigctlServer second(target);
