@@ -48,6 +48,8 @@ class RigctlConnection : public QObject {
   const QString& peer() const { return peer_; }
   // Replies the client has not taken yet, bytes.
   qint64 unsentBytes() const { return static_cast<qint64>(unsent_.size() - sentOffset_); }
+  // Takes what the client has sent, and so notices a client that has gone.
+  void Poll() { Pump(); }
   // Finishes the replies already given, then closes.
   void Close();
   // Closes at once, whatever is due.

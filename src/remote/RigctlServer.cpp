@@ -59,6 +59,7 @@ void RigctlServer::Close() {
 
 void RigctlServer::Accept(qintptr descriptor) {
   auto* connection = new RigctlConnection(descriptor, target_, this);
+  if (clients_ >= kMaxClients) ReapGone();
   if (clients_ >= kMaxClients) {
     const QString peer = connection->peer();
     delete connection;
@@ -70,6 +71,14 @@ void RigctlServer::Accept(qintptr descriptor) {
   emit clientConnected(connection->peer());
   emit clientCountChanged(clients_);
   connection->Start();
+}
+
+// A client that has gone may not have been noticed yet: its end waits
+// unread while the loop turns to the newcomer first.
+void RigctlServer::ReapGone() {
+  for (RigctlConnection* connection : findChildren<RigctlConnection*>(Qt::FindDirectChildrenOnly)) {
+    connection->Poll();
+  }
 }
 
 void RigctlServer::Forget(RigctlConnection* connection) {

@@ -15,8 +15,8 @@ class RigctlConnection;
 // thread's event loop. Every client gets its own session; none waits for
 // another, and a slow or idle one holds up nobody.
 //
-// At most kMaxClients are served at once; a further one is closed as soon
-// as it has connected.
+// At most kMaxClients are served at once; a client that has gone frees its
+// place at once. A further one is closed as soon as it has connected.
 class RigctlServer : public QObject {
   Q_OBJECT
 
@@ -49,6 +49,7 @@ class RigctlServer : public QObject {
 
  private:
   void Accept(qintptr descriptor);
+  void ReapGone();
   void Forget(RigctlConnection* connection);
 
   RigTarget& target_;

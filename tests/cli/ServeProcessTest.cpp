@@ -48,6 +48,12 @@ std::optional<std::string> FindOnPath(const std::string& program) {
   return std::nullopt;
 }
 
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 std::string LastLine(const std::string& text) {
   std::string trimmed = text;
   while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
@@ -95,6 +101,7 @@ class Server {
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
   const std::string& log() { return process_.errorOutput(); }
   ChildProcess::Result Stop(int signal = SIGTERM) { return process_.Stop(signal); }
+  bool Signal(int signal) const { return process_.Signal(signal); }
 
  private:
   static std::vector<std::string> WithBinary(std::vector<std::string> args) {
@@ -404,6 +411,30 @@ TEST(ServeBinary, LocalhostListensOnBothLoopbacks) {
   }
   const ChildProcess::Result end = serve.Stop(SIGTERM);
   EXPECT_EQ(end.exitCode, 0) << end.err;
+}
+
+// Forty clients connect and close in a row while the server is held still,
+// so all of them wait in its backlog at once: each frees its place as soon
+// as it has gone, and none is turned away or makes another leave.
+TEST(ServeBinary, ClientsThatConnectAndCloseInARowAreNeverTurnedAway) {
+  Server server({"--simulate"});
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  ASSERT_TRUE(server.Signal(SIGSTOP));
+  for (int i = 0; i < 40; ++i) {
+    LoopbackClient gone(server.port());
+    ASSERT_TRUE(gone.connected());
+  }
+  ASSERT_TRUE(server.Signal(SIGCONT));
+  LoopbackClient last(server.port());
+  last.Send("F 7074000\n");
+  EXPECT_EQ(last.ReadLine(), "RPRT 0\n");
+  last.Close();
+  ASSERT_TRUE(WaitUntil([&] { return Count(server.log(), " disconnected (") == 41; })) << server.log();
+  const ChildProcess::Result end = server.Stop();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  EXPECT_EQ(Count(end.err, " connected ("), 41) << end.err;
+  EXPECT_FALSE(Contains(end.err, "refused")) << end.err;
+  EXPECT_FALSE(Contains(end.err, "make room")) << end.err;
 }
 
 TEST(ServeBinary, APortInUseIsReportedWithExitOne) {

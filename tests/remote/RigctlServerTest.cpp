@@ -85,6 +85,36 @@ TEST_F(RigctlServerTest, ServesSixteenClientsAtOnceAndClosesTheSeventeenth) {
   EXPECT_EQ(std::count(counts_.begin(), counts_.end(), RigctlServer::kMaxClients), 2);
 }
 
+// Forty clients that connect and close, one after the other, all waiting
+// in the backlog when the server's loop next turns: each frees its place
+// as soon as it has gone, so none is turned away.
+TEST_F(RigctlServerTest, AClientThatHasGoneFreesItsPlaceAtOnce) {
+  for (int i = 0; i < 40; ++i) {
+    LoopbackClient gone(port_);
+    ASSERT_TRUE(gone.connected());
+  }
+  auto last = Connect();
+  last->Send("f\n");
+  EXPECT_EQ(last->Read(2), "0\n");
+  EXPECT_EQ(refused_, 0);
+  EXPECT_TRUE(AwaitClients(*last, 1));
+}
+
+// Sixteen clients served, then all of them leave while a seventeenth
+// connects: the server may see the newcomer before the others' ends, and
+// still finds their places free.
+TEST_F(RigctlServerTest, ClientsThatLeftAreNoticedBeforeANewcomerIsTurnedAway) {
+  std::vector<std::unique_ptr<LoopbackClient>> clients;
+  for (int i = 0; i < RigctlServer::kMaxClients; ++i) clients.push_back(Connect());
+  ASSERT_TRUE(AwaitClients(*clients.back(), RigctlServer::kMaxClients));
+  for (auto& client : clients) client->Close();
+  auto late = Connect();
+  late->Send("f\n");
+  EXPECT_EQ(late->Read(2), "0\n");
+  EXPECT_EQ(refused_, 0);
+  EXPECT_TRUE(AwaitClients(*late, 1));
+}
+
 TEST_F(RigctlServerTest, AClientHalfWayThroughALineHoldsUpNobody) {
   auto idle = Connect();
   idle->Send("F 70");

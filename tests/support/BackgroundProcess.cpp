@@ -97,6 +97,8 @@ const std::string& BackgroundProcess::errorOutput() {
   return errText_;
 }
 
+bool BackgroundProcess::Signal(int signal) const { return pid_ > 0 && ::kill(pid_, signal) == 0; }
+
 ChildProcess::Result BackgroundProcess::Stop(int signal) {
   ChildProcess::Result result;
   if (pid_ <= 0) return result;

@@ -27,6 +27,9 @@ class BackgroundProcess {
   std::string ReadLine();
   // What it wrote to standard error so far.
   const std::string& errorOutput();
+  // Sends `signal` and returns at once (SIGSTOP and SIGCONT hold the
+  // program still while the test sets something up).
+  bool Signal(int signal) const;
   // Sends `signal`, waits for the end and returns the exit code
   // (128 + signal number when it died of one) and all of its output.
   ChildProcess::Result Stop(int signal);
