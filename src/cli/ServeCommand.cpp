@@ -31,9 +31,18 @@ void LogClients(RigctlServer& server, std::ostream& err) {
     err << "ics307 serve: client " << peer.toStdString() << " disconnected" << count()
         << std::endl;
   });
+  QObject::connect(&server, &RigctlServer::clientReplaced,
+                   [&err](const QString& closed, const QString& peer) {
+                     err << "ics307 serve: client " << closed.toStdString()
+                         << " closed to make room for " << peer.toStdString() << ": all "
+                         << RigctlServer::kMaxClients
+                         << " places were taken, and it had sent nothing for the longest time"
+                         << std::endl;
+                   });
   QObject::connect(&server, &RigctlServer::clientRefused, [&err](const QString& peer) {
-    err << "ics307 serve: client " << peer.toStdString() << " refused: "
-        << RigctlServer::kMaxClients << " clients are connected already" << std::endl;
+    err << "ics307 serve: client " << peer.toStdString() << " refused: all "
+        << RigctlServer::kMaxClients << " clients have a set waiting for its transfer"
+        << std::endl;
   });
 }
 

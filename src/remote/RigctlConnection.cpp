@@ -25,7 +25,8 @@ RigctlConnection::RigctlConnection(qintptr descriptor, RigTarget& target, QObjec
                [this] {
                  Send(session_.Take());
                  Pump();
-               }) {
+               }),
+      lastHeard_(std::chrono::steady_clock::now()) {
   readable_->setEnabled(false);
   writable_->setEnabled(false);
   connect(readable_, &QSocketNotifier::activated, this, &RigctlConnection::Pump);
@@ -70,6 +71,7 @@ void RigctlConnection::Pump() {
       char chunk[kReadChunkBytes];
       const NativeSocket::Result got = socket_.Receive(chunk, sizeof chunk);
       if (got.status == NativeSocket::Status::Done) {
+        lastHeard_ = std::chrono::steady_clock::now();
         readAhead_.append(chunk, got.bytes);
       } else if (got.status == NativeSocket::Status::Ended) {
         inputEnded_ = true;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <string>
 
 #include "remote/NativeSocket.h"
@@ -48,6 +49,12 @@ class RigctlConnection : public QObject {
   const QString& peer() const { return peer_; }
   // Replies the client has not taken yet, bytes.
   qint64 unsentBytes() const { return static_cast<qint64>(unsent_.size() - sentOffset_); }
+  // When the client last sent a byte (or connected, if it never has).
+  std::chrono::steady_clock::time_point lastHeard() const { return lastHeard_; }
+  // Not finished: still serving, or sending its last replies.
+  bool isActive() const { return !finished_; }
+  // A set of this client still waits for its transfer.
+  bool setPending() const { return session_.setPending(); }
   // Takes what the client has sent, and so notices a client that has gone.
   void Poll() { Pump(); }
   // Finishes the replies already given, then closes.
@@ -78,6 +85,7 @@ class RigctlConnection : public QObject {
   std::string readAhead_;  // received, not yet fed to the session
   std::string unsent_;
   std::size_t sentOffset_ = 0;
+  std::chrono::steady_clock::time_point lastHeard_;
   bool started_ = false;
   bool pumping_ = false;
   bool pumpAgain_ = false;

@@ -59,8 +59,7 @@ void RigctlServer::Close() {
 
 void RigctlServer::Accept(qintptr descriptor) {
   auto* connection = new RigctlConnection(descriptor, target_, this);
-  if (clients_ >= kMaxClients) ReapGone();
-  if (clients_ >= kMaxClients) {
+  if (clients_ >= kMaxClients && !MakeRoom(*connection)) {
     const QString peer = connection->peer();
     delete connection;
     emit clientRefused(peer);
@@ -73,12 +72,26 @@ void RigctlServer::Accept(qintptr descriptor) {
   connection->Start();
 }
 
-// A client that has gone may not have been noticed yet: its end waits
-// unread while the loop turns to the newcomer first.
-void RigctlServer::ReapGone() {
+// First the clients that have gone leave: one may not have been noticed
+// yet, its end unread while the loop turned to the newcomer first. If that
+// frees no place, the client silent longest goes, unless its set waits.
+bool RigctlServer::MakeRoom(const RigctlConnection& newcomer) {
   for (RigctlConnection* connection : findChildren<RigctlConnection*>(Qt::FindDirectChildrenOnly)) {
     connection->Poll();
   }
+  if (clients_ < kMaxClients) return true;
+  RigctlConnection* quietest = nullptr;
+  for (RigctlConnection* connection : findChildren<RigctlConnection*>(Qt::FindDirectChildrenOnly)) {
+    // A finished one only waits for its deletion.
+    if (connection == &newcomer || !connection->isActive() || connection->setPending()) continue;
+    if (quietest == nullptr || connection->lastHeard() < quietest->lastHeard()) {
+      quietest = connection;
+    }
+  }
+  if (quietest == nullptr) return false;
+  emit clientReplaced(quietest->peer(), newcomer.peer());
+  quietest->Abort();
+  return true;
 }
 
 void RigctlServer::Forget(RigctlConnection* connection) {

@@ -15,8 +15,13 @@ class RigctlConnection;
 // thread's event loop. Every client gets its own session; none waits for
 // another, and a slow or idle one holds up nobody.
 //
-// At most kMaxClients are served at once; a client that has gone frees its
-// place at once. A further one is closed as soon as it has connected.
+// At most kMaxClients are served at once, and a client that has gone frees
+// its place at once. When every place is taken, a new client takes the
+// place of the one that has been silent longest (nothing received from it
+// for the longest time, however short), so a real program always gets in
+// and idle connections cannot lock it out; a client whose set still waits
+// for its transfer is never the one closed. Only when every client has a
+// set waiting is the newcomer closed instead.
 class RigctlServer : public QObject {
   Q_OBJECT
 
@@ -44,12 +49,15 @@ class RigctlServer : public QObject {
  signals:
   void clientConnected(const QString& peer);
   void clientDisconnected(const QString& peer);
+  // Every place was taken: `closed` (silent longest) made room for `peer`.
+  void clientReplaced(const QString& closed, const QString& peer);
+  // Every place was taken by a client whose set waits: `peer` was closed.
   void clientRefused(const QString& peer);
   void clientCountChanged(int count);
 
  private:
   void Accept(qintptr descriptor);
-  void ReapGone();
+  bool MakeRoom(const RigctlConnection& newcomer);
   void Forget(RigctlConnection* connection);
 
   RigTarget& target_;

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <future>
 #include <thread>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "LineLog.h"
 #include "LineSettingsMade.h"
 #include "LoopbackClient.h"
+#include "ScratchDir.h"
 #include "chiplink/ProgrammingWord.h"
 #include "cli/PlanRow.h"
 #include "emulator/Ics307Emulator.h"
@@ -435,6 +438,52 @@ TEST(ServeBinary, ClientsThatConnectAndCloseInARowAreNeverTurnedAway) {
   EXPECT_EQ(Count(end.err, " connected ("), 41) << end.err;
   EXPECT_FALSE(Contains(end.err, "refused")) << end.err;
   EXPECT_FALSE(Contains(end.err, "make room")) << end.err;
+}
+
+// Sixteen connections take every place: the first has a set whose transfer
+// is held at the gate, the others say nothing. A seventeenth client gets in,
+// and the one closed to make room is the one silent longest of those
+// without a set waiting: the second, not the first, whose set then ends.
+TEST(ServeBinary, ANewClientTakesThePlaceOfTheOneSilentLongestNeverOfOneWhoseSetWaits) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const std::filesystem::path gate = scratch.path() / "gate";
+  std::ofstream(gate).put('\n');
+  ChildProcess::Environment env = port.Environment();
+  env.emplace_back("ICS307_FAKE_LINES_GATE", gate.string());
+  Server server({"--port", port.device()}, env);
+  ASSERT_TRUE(server.ok()) << server.startLine();
+
+  std::vector<std::unique_ptr<LoopbackClient>> clients;
+  clients.push_back(std::make_unique<LoopbackClient>(server.port()));
+  clients.front()->Send("F 7074000\n");
+  ASSERT_TRUE(WaitUntil([&] { return !LineLog::Read(port.logPath()).events().empty(); }))
+      << "the transfer has begun and waits at the gate";
+  for (int i = 1; i < 16; ++i) {
+    clients.push_back(std::make_unique<LoopbackClient>(server.port()));
+    const std::string count = "connected (" + std::to_string(i + 1) + " of 16)";
+    ASSERT_TRUE(WaitUntil([&] { return Contains(server.log(), count); })) << server.log();
+  }
+  LoopbackClient newcomer(server.port());
+  newcomer.Send("f\n");
+  EXPECT_FALSE(newcomer.ReadLine().empty());
+  const std::string second = "127.0.0.1:" + std::to_string(clients[1]->localPort());
+  const std::string newcomerName = "127.0.0.1:" + std::to_string(newcomer.localPort());
+  EXPECT_EQ(clients[1]->ReadUntilClosed(), "");
+  EXPECT_TRUE(clients[1]->closedByPeer());
+  EXPECT_TRUE(Contains(server.log(), "client " + second + " closed to make room for " +
+                                         newcomerName + ": all 16 places were taken"))
+      << server.log();
+
+  std::filesystem::remove(gate);
+  EXPECT_EQ(clients.front()->ReadLine(), "RPRT 0\n");
+  const ChildProcess::Result end = server.Stop();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  EXPECT_EQ(Count(end.err, "to make room"), 1) << end.err;
+  EXPECT_FALSE(Contains(end.err, "refused")) << end.err;
+  EXPECT_TRUE(Contains(end.err, "7074 kHz programmed")) << end.err;
 }
 
 TEST(ServeBinary, APortInUseIsReportedWithExitOne) {

@@ -41,7 +41,14 @@ class RigctlServerTest : public testing::Test {
                      [this](int count) { counts_.push_back(count); });
     QObject::connect(&server_, &RigctlServer::clientRefused,
                      [this](const QString&) { ++refused_; });
+    QObject::connect(&server_, &RigctlServer::clientReplaced,
+                     [this](const QString& closed, const QString&) {
+                       replaced_.push_back(static_cast<std::uint16_t>(
+                           closed.mid(closed.lastIndexOf(QLatin1Char(':')) + 1).toUInt()));
+                     });
   }
+
+  std::vector<std::unique_ptr<LoopbackClient>> HouseFullOfReaders();
 
   std::unique_ptr<LoopbackClient> Connect() {
     auto client = std::make_unique<LoopbackClient>(port_);
@@ -59,30 +66,90 @@ class RigctlServerTest : public testing::Test {
   quint16 port_ = 0;
   std::vector<int> counts_;
   int refused_ = 0;
+  std::vector<std::uint16_t> replaced_;  // the ports of the clients closed to make room
 };
 
-TEST_F(RigctlServerTest, ServesSixteenClientsAtOnceAndClosesTheSeventeenth) {
+// Sixteen clients, each heard from in turn, the first one longest ago.
+std::vector<std::unique_ptr<LoopbackClient>> RigctlServerTest::HouseFullOfReaders() {
   std::vector<std::unique_ptr<LoopbackClient>> clients;
   for (int i = 0; i < RigctlServer::kMaxClients; ++i) clients.push_back(Connect());
-  for (auto& client : clients) client->Send("f\n");
-  for (auto& client : clients) EXPECT_EQ(client->Read(2), "0\n");
+  for (auto& client : clients) {
+    client->Send("f\n");
+    EXPECT_EQ(client->Read(2), "0\n");
+  }
   EXPECT_EQ(server_.clientCount(), RigctlServer::kMaxClients);
+  return clients;
+}
+
+// When every place is taken, a newcomer takes the place of the client that
+// has been silent longest, which the server closes; the place count stays.
+TEST_F(RigctlServerTest, ASeventeenthClientTakesThePlaceOfTheOneSilentLongest) {
+  std::vector<std::unique_ptr<LoopbackClient>> clients = HouseFullOfReaders();
+  // The third one speaks again: now the first is the one silent longest,
+  // then the second.
+  clients[2]->Send("f\n");
+  EXPECT_EQ(clients[2]->Read(2), "0\n");
+
+  auto extra = Connect();
+  extra->Send("F 7074000\nf\n");
+  EXPECT_EQ(extra->Read(15), "RPRT 0\n7074000\n");
+  EXPECT_EQ(clients[0]->ReadUntilClosed(), "");
+  EXPECT_TRUE(clients[0]->closedByPeer());
+  EXPECT_EQ(replaced_, (std::vector<std::uint16_t>{clients[0]->localPort()}));
+  EXPECT_EQ(refused_, 0);
+  EXPECT_EQ(server_.clientCount(), RigctlServer::kMaxClients);
+
+  auto another = Connect();
+  another->Send("f\n");
+  EXPECT_EQ(another->Read(8), "7074000\n");
+  EXPECT_EQ(clients[1]->ReadUntilClosed(), "");
+  for (std::size_t i = 2; i < clients.size(); ++i) {
+    clients[i]->Send("f\n");
+    EXPECT_EQ(clients[i]->Read(8), "7074000\n") << i;
+  }
+  EXPECT_EQ(replaced_.size(), 2u);
+  EXPECT_EQ(server_.clientCount(), RigctlServer::kMaxClients);
+  EXPECT_EQ(*std::max_element(counts_.begin(), counts_.end()), RigctlServer::kMaxClients);
+}
+
+// A client whose set still waits for its transfer keeps its place however
+// long it has been silent, and gets its reply.
+TEST_F(RigctlServerTest, AClientWhoseSetWaitsIsNeverTheOneClosed) {
+  target_.deferred = true;
+  auto setter = Connect();
+  setter->Send("F 7074000\n");
+  ASSERT_TRUE(setter->SpinUntil([&] { return target_.heldCount() == 1; }));
+  std::vector<std::unique_ptr<LoopbackClient>> idle;
+  for (int i = 1; i < RigctlServer::kMaxClients; ++i) idle.push_back(Connect());
+  ASSERT_TRUE(AwaitClients(*setter, RigctlServer::kMaxClients));
 
   auto extra = Connect();
   extra->Send("f\n");
-  EXPECT_EQ(extra->ReadUntilClosed(), "");
-  EXPECT_TRUE(extra->closedByPeer());
-  EXPECT_EQ(refused_, 1);
-  EXPECT_EQ(server_.clientCount(), RigctlServer::kMaxClients);
+  EXPECT_EQ(extra->Read(2), "0\n");
+  EXPECT_EQ(idle.front()->ReadUntilClosed(), "");
+  EXPECT_EQ(replaced_, (std::vector<std::uint16_t>{idle.front()->localPort()}));
+  target_.ReleaseOldest();
+  EXPECT_EQ(setter->Read(7), "RPRT 0\n");
+  EXPECT_FALSE(setter->closedByPeer());
+}
 
-  clients.front()->Send("q\n");
-  EXPECT_EQ(clients.front()->ReadUntilClosed(), "RPRT 0\n");
-  ASSERT_TRUE(AwaitClients(*clients.back(), RigctlServer::kMaxClients - 1));
-  auto late = Connect();
-  late->Send("F 7074000\nf\n");
-  EXPECT_EQ(late->Read(15), "RPRT 0\n7074000\n");
-  EXPECT_EQ(counts_.back(), RigctlServer::kMaxClients);
-  EXPECT_EQ(std::count(counts_.begin(), counts_.end(), RigctlServer::kMaxClients), 2);
+// Only when every client has a set waiting is the newcomer closed.
+TEST_F(RigctlServerTest, ANewcomerIsClosedOnlyWhenEveryClientHasASetWaiting) {
+  target_.deferred = true;
+  std::vector<std::unique_ptr<LoopbackClient>> setters;
+  for (int i = 0; i < RigctlServer::kMaxClients; ++i) {
+    setters.push_back(Connect());
+    setters.back()->Send("F " + std::to_string(3000000 + i * 1000) + "\n");
+  }
+  ASSERT_TRUE(setters.back()->SpinUntil(
+      [&] { return target_.heldCount() == static_cast<std::size_t>(RigctlServer::kMaxClients); }));
+  auto extra = Connect();
+  extra->Send("f\n");
+  EXPECT_EQ(extra->ReadUntilClosed(), "");
+  EXPECT_EQ(refused_, 1);
+  EXPECT_TRUE(replaced_.empty());
+  while (target_.heldCount() > 0) target_.ReleaseOldest();
+  for (auto& setter : setters) EXPECT_EQ(setter->Read(7), "RPRT 0\n");
 }
 
 // Forty clients that connect and close, one after the other, all waiting
@@ -97,6 +164,7 @@ TEST_F(RigctlServerTest, AClientThatHasGoneFreesItsPlaceAtOnce) {
   last->Send("f\n");
   EXPECT_EQ(last->Read(2), "0\n");
   EXPECT_EQ(refused_, 0);
+  EXPECT_TRUE(replaced_.empty());
   EXPECT_TRUE(AwaitClients(*last, 1));
 }
 
@@ -112,6 +180,7 @@ TEST_F(RigctlServerTest, ClientsThatLeftAreNoticedBeforeANewcomerIsTurnedAway) {
   late->Send("f\n");
   EXPECT_EQ(late->Read(2), "0\n");
   EXPECT_EQ(refused_, 0);
+  EXPECT_TRUE(replaced_.empty());
   EXPECT_TRUE(AwaitClients(*late, 1));
 }
 
