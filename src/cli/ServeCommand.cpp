@@ -7,6 +7,7 @@
 
 #include "cli/ExitCode.h"
 #include "cli/ServeLog.h"
+#include "cli/SignalWatch.h"
 #include "cli/StopSignal.h"
 #include "remote/EngineRigTarget.h"
 #include "remote/RigctlServer.h"
@@ -79,7 +80,11 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     target.Start(std::move(chosen.port), setup);
     QEventLoop loop;
     StopSignal stop;
-    QObject::connect(&stop, &StopSignal::stopRequested, &loop, &QEventLoop::quit);
+    QObject::connect(&stop, &StopSignal::stopRequested, &loop, [&loop, &err](int signal) {
+      err << "ics307 serve: " << SignalWatch::NameOf(signal)
+          << " received, stopping (a transfer under way ends first)" << std::endl;
+      loop.quit();
+    });
     if (!server.ipv6LoopbackError().isEmpty()) {
       err << "ics307 serve: not listening on [::1] as well: "
           << server.ipv6LoopbackError().toStdString() << std::endl;

@@ -105,6 +105,8 @@ class Server {
   const std::string& log() { return process_.errorOutput(); }
   ChildProcess::Result Stop(int signal = SIGTERM) { return process_.Stop(signal); }
   bool Signal(int signal) const { return process_.Signal(signal); }
+  // Waits for the end after a signal sent with Signal.
+  ChildProcess::Result Wait() { return process_.Wait(); }
 
  private:
   static std::vector<std::string> WithBinary(std::vector<std::string> args) {
@@ -374,7 +376,54 @@ TEST(ServeBinary, CommandsPipedThroughSocatAreAllAnswered) {
   EXPECT_EQ(server.Stop().exitCode, 0);
 }
 
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "?";
+  }
+}
+
 class ServeStops : public testing::TestWithParam<int> {};
+
+// Each stop signal, SIGHUP too (the terminal closed, or a service manager's
+// reload), while a transfer is held at the gate: the server says it stops,
+// lets the transfer end whole (DTR high, the word latched), then ends with 0.
+TEST_P(ServeStops, ASignalDuringAHeldTransferLetsItEndWhole) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const std::filesystem::path gate = scratch.path() / "gate";
+  std::ofstream(gate).put('\n');
+  ChildProcess::Environment env = port.Environment();
+  env.emplace_back("ICS307_FAKE_LINES_GATE", gate.string());
+  Server server({"--port", port.device()}, env);
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  LoopbackClient client(server.port());
+  client.Send("F 7074000\n");
+  ASSERT_TRUE(WaitUntil([&] { return !LineLog::Read(port.logPath()).events().empty(); }));
+
+  ASSERT_TRUE(server.Signal(GetParam()));
+  const std::string stopping =
+      std::string("ics307 serve: ") + SignalName(GetParam()) + " received, stopping";
+  ASSERT_TRUE(WaitUntil([&] { return Contains(server.log(), stopping); })) << server.log();
+  std::filesystem::remove(gate);
+  const ChildProcess::Result end = server.Wait();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  const LineLog log = port.TakeLog();
+  ASSERT_FALSE(log.events().empty());
+  EXPECT_EQ(log.events().back().line, LineOp::DTR);
+  EXPECT_EQ(log.events().back().level, 1);
+  Ics307Emulator chip;
+  EXPECT_EQ(log.ReplayLatches(chip), std::vector<std::uint32_t>{WordFor(7074)});
+  EXPECT_TRUE(chip.faults().empty());
+  const std::size_t programmed = end.err.find("7074 kHz programmed");
+  ASSERT_NE(programmed, std::string::npos) << end.err;
+  EXPECT_LT(end.err.find(stopping), programmed);
+  EXPECT_EQ(LastLine(end.err), "ics307 serve: stopped");
+}
 
 TEST_P(ServeStops, OnTheSignalItClosesClientsAndEndsWithZero) {
   Server server({"--simulate"});
@@ -389,7 +438,10 @@ TEST_P(ServeStops, OnTheSignalItClosesClientsAndEndsWithZero) {
   EXPECT_TRUE(client.closedByPeer());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ServeStops, testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, ServeStops, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& signal) {
+                           return std::string(SignalName(signal.param));
+                         });
 
 // localhost in any case: 127.0.0.1 and, where the machine has it, ::1 on
 // the same port, both served.

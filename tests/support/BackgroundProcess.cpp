@@ -100,18 +100,23 @@ const std::string& BackgroundProcess::errorOutput() {
 bool BackgroundProcess::Signal(int signal) const { return pid_ > 0 && ::kill(pid_, signal) == 0; }
 
 ChildProcess::Result BackgroundProcess::Stop(int signal) {
+  if (pid_ <= 0) return {};
+  ::kill(pid_, signal);
+  if (signal == SIGKILL) killed_ = true;
+  return Wait();
+}
+
+ChildProcess::Result BackgroundProcess::Wait() {
   ChildProcess::Result result;
   if (pid_ <= 0) return result;
-  ::kill(pid_, signal);
-  // A program that ignores the signal is killed after the guard, so the
-  // test fails on its exit code instead of hanging.
+  // A program that does not end is killed after the guard, so the test
+  // fails on its exit code instead of hanging.
   const auto deadline = std::chrono::steady_clock::now() + kGuard;
-  bool killed = signal == SIGKILL;
   while (out_ >= 0 || err_ >= 0) {
     Collect(100);
-    if (!killed && std::chrono::steady_clock::now() > deadline) {
+    if (!killed_ && std::chrono::steady_clock::now() > deadline) {
       ::kill(pid_, SIGKILL);
-      killed = true;
+      killed_ = true;
     }
   }
   int status = 0;

@@ -30,6 +30,9 @@ class BackgroundProcess {
   // Sends `signal` and returns at once (SIGSTOP and SIGCONT hold the
   // program still while the test sets something up).
   bool Signal(int signal) const;
+  // Waits for the end (after a signal sent with Signal) and returns the
+  // exit code and all of the output; killed after a guard against a hang.
+  ChildProcess::Result Wait();
   // Sends `signal`, waits for the end and returns the exit code
   // (128 + signal number when it died of one) and all of its output.
   ChildProcess::Result Stop(int signal);
@@ -39,6 +42,7 @@ class BackgroundProcess {
   void Collect(int timeoutMs);
 
   pid_t pid_ = -1;
+  bool killed_ = false;
   int out_ = -1;
   int err_ = -1;
   std::string outText_;
