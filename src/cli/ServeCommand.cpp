@@ -10,6 +10,7 @@
 #include "cli/SignalWatch.h"
 #include "cli/StopSignal.h"
 #include "remote/EngineRigTarget.h"
+#include "remote/PortText.h"
 #include "remote/RigctlServer.h"
 
 namespace ics307 {
@@ -17,7 +18,7 @@ namespace {
 
 std::string Describe(const PortOptions& port) {
   if (port.simulate) return "the built-in chip emulator";
-  return port.deviceGiven ? port.device : std::string("COM1:");
+  return QuotedPortName(port.deviceGiven ? port.device : std::string("COM1:"));
 }
 
 void LogClients(RigctlServer& server, std::ostream& err) {

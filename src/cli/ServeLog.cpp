@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "chiplink/ProgrammingWord.h"
+#include "remote/PortText.h"
 #include "tuning/ReadoutText.h"
 
 namespace ics307 {
@@ -10,8 +11,10 @@ namespace {
 
 constexpr const char* kPrefix = "ics307 serve: ";
 
-std::string FailureText(const LineError& error) {
-  return error.Describe() + " [" + LineFaultName(error.fault) + "]";
+// The emulator's port has a name too, but it is no device: it is named
+// as the start line names it.
+std::string PortText(const std::string& name, bool emulated) {
+  return emulated ? "the built-in chip emulator" : QuotedPortName(name);
 }
 
 }  // namespace
@@ -29,13 +32,14 @@ void ServeLog::Opened(const OpenReport& report) {
   if (report.thrown) {
     err_ << kPrefix << "the port failed unexpectedly: " << *report.thrown << std::endl;
   } else if (!report.opened.ok()) {
-    err_ << kPrefix << "cannot open the port: " << FailureText(report.opened.error())
+    err_ << kPrefix << "cannot open the port: " << LineErrorText(report.opened.error())
          << "; the next set tries again" << std::endl;
   } else if (!report.timed.ok()) {
-    err_ << kPrefix << "cannot start the timing: " << FailureText(report.timed.error())
+    err_ << kPrefix << "cannot start the timing: " << LineErrorText(report.timed.error())
          << std::endl;
   } else {
-    err_ << kPrefix << report.portName << " is open" << std::endl;
+    err_ << kPrefix << PortText(report.portName, report.chip.has_value()) << " is open"
+         << std::endl;
   }
 }
 
@@ -46,8 +50,8 @@ void ServeLog::Finished(const TransferReport& report, const SetResult& result) {
   }
   err_ << kPrefix << report.request << " kHz programmed, achieved"
        << AchievedReadoutText(report.setting.OutputKHz) << " kHz, word "
-       << HexBytes(MakeProgrammingWord(report.setting)) << " via " << report.portName
-       << std::endl;
+       << HexBytes(MakeProgrammingWord(report.setting)) << " via "
+       << PortText(report.portName, report.chip.has_value()) << std::endl;
 }
 
 void ServeLog::Superseded(int khz) {

@@ -195,7 +195,7 @@ TEST_F(ServeWithHamlib, SetsTheEmulatedChipAndReadsItBackWhileAnotherClientIdles
   EXPECT_TRUE(Contains(end.err, "disconnected (0 of 16)")) << end.err;
   const std::string word = HexBytes(MakeProgrammingWord(FindDividers(7074)));
   EXPECT_TRUE(Contains(end.err, "7074 kHz programmed, achieved 7074 kHz, word " + word +
-                                    " via Emulator"))
+                                    " via the built-in chip emulator"))
       << end.err;
   EXPECT_EQ(LastLine(end.err), "ics307 serve: stopped");
 }
@@ -211,7 +211,7 @@ TEST_F(ServeWithHamlib, ProgramsTheChipThroughTheSerialLines) {
   ASSERT_TRUE(port.ok());
   Server server({"--port", port.device()}, port.Environment(5));
   ASSERT_TRUE(server.ok()) << server.startLine();
-  EXPECT_TRUE(Contains(server.startLine(), " for " + port.device()));
+  EXPECT_TRUE(Contains(server.startLine(), " for \"" + port.device() + "\""));
 
   LoopbackClient raw(server.port());
   raw.Send("F 7074000\nf\n");
@@ -536,6 +536,32 @@ TEST(ServeBinary, ANewClientTakesThePlaceOfTheOneSilentLongestNeverOfOneWhoseSet
   EXPECT_EQ(Count(end.err, "to make room"), 1) << end.err;
   EXPECT_FALSE(Contains(end.err, "refused")) << end.err;
   EXPECT_TRUE(Contains(end.err, "7074 kHz programmed")) << end.err;
+}
+
+// A port name is whatever the user gave, a terminal's escape sequences
+// included: serve quotes it in every message, as set does.
+TEST(ServeBinary, PortNamesAreQuotedInEveryMessage) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const std::string name = (scratch.path() / "tty\x1b[2Jodd").string();
+  std::filesystem::create_symlink(port.device(), name);
+  const std::string quoted = "\"" + scratch.path().string() + "/tty\\x1B[2Jodd\"";
+  Server server({"--port", name}, port.Environment(5));
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  EXPECT_TRUE(Contains(server.startLine(), " for " + quoted)) << server.startLine();
+  LoopbackClient client(server.port());
+  client.Send("F 7074000\nF 3500000\n");
+  EXPECT_EQ(client.Read(16), "RPRT -6\nRPRT 0\n");
+  const ChildProcess::Result end = server.Stop();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  EXPECT_TRUE(Contains(end.err, "ics307 serve: " + quoted + " is open")) << end.err;
+  EXPECT_TRUE(Contains(end.err, "7074 kHz not programmed: RTS on " + quoted + " failed"))
+      << end.err;
+  EXPECT_TRUE(Contains(end.err, " via " + quoted)) << end.err;
+  EXPECT_EQ(end.err.find('\x1b'), std::string::npos) << end.err;
+  EXPECT_EQ(server.startLine().find('\x1b'), std::string::npos);
 }
 
 TEST(ServeBinary, APortInUseIsReportedWithExitOne) {
