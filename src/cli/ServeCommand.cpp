@@ -21,30 +21,28 @@ std::string Describe(const PortOptions& port) {
   return QuotedPortName(port.deviceGiven ? port.device : std::string("COM1:"));
 }
 
-void LogClients(RigctlServer& server, std::ostream& err) {
+void LogClients(RigctlServer& server, ServeLog& log) {
   const auto count = [&server] {
     return " (" + std::to_string(server.clientCount()) + " of " +
            std::to_string(RigctlServer::kMaxClients) + ")";
   };
-  QObject::connect(&server, &RigctlServer::clientConnected, [&err, count](const QString& peer) {
-    err << "ics307 serve: client " << peer.toStdString() << " connected" << count() << std::endl;
+  QObject::connect(&server, &RigctlServer::clientConnected, [&log, count](const QString& peer) {
+    log.Line("ics307 serve: client " + peer.toStdString() + " connected" + count());
   });
-  QObject::connect(&server, &RigctlServer::clientDisconnected, [&err, count](const QString& peer) {
-    err << "ics307 serve: client " << peer.toStdString() << " disconnected" << count()
-        << std::endl;
+  QObject::connect(&server, &RigctlServer::clientDisconnected, [&log, count](const QString& peer) {
+    log.Line("ics307 serve: client " + peer.toStdString() + " disconnected" + count());
   });
   QObject::connect(&server, &RigctlServer::clientReplaced,
-                   [&err](const QString& closed, const QString& peer) {
-                     err << "ics307 serve: client " << closed.toStdString()
-                         << " closed to make room for " << peer.toStdString() << ": all "
-                         << RigctlServer::kMaxClients
-                         << " places were taken, and it had sent nothing for the longest time"
-                         << std::endl;
+                   [&log](const QString& closed, const QString& peer) {
+                     log.Line("ics307 serve: client " + closed.toStdString() +
+                              " closed to make room for " + peer.toStdString() + ": all " +
+                              std::to_string(RigctlServer::kMaxClients) +
+                              " places were taken, and it had sent nothing for the longest time");
                    });
-  QObject::connect(&server, &RigctlServer::clientRefused, [&err](const QString& peer) {
-    err << "ics307 serve: client " << peer.toStdString() << " refused: all "
-        << RigctlServer::kMaxClients << " clients have a set waiting for its transfer"
-        << std::endl;
+  QObject::connect(&server, &RigctlServer::clientRefused, [&log](const QString& peer) {
+    log.Line("ics307 serve: client " + peer.toStdString() + " refused: all " +
+             std::to_string(RigctlServer::kMaxClients) +
+             " clients have a set waiting for its transfer");
   });
 }
 
@@ -70,25 +68,25 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     RigctlServer server(target);
     QString error;
     if (!server.Listen(options_.listen, &error)) {
-      err << "ics307: cannot listen on " << options_.listen.Text().toStdString() << ": "
-          << error.toStdString() << '\n';
+      log.Line("ics307: cannot listen on " + options_.listen.Text().toStdString() + ": " +
+               error.toStdString());
       return kExitPortFailed;
     }
-    LogClients(server, err);
+    LogClients(server, log);
     // Only now is the port opened: a server that cannot listen leaves it alone.
     ChosenPort chosen = MakePort(portOptions);
     const RetuneEngine::Setup setup = EngineSetup(chosen, options_.mode);
     target.Start(std::move(chosen.port), setup);
     QEventLoop loop;
     StopSignal stop;
-    QObject::connect(&stop, &StopSignal::stopRequested, &loop, [&loop, &err](int signal) {
-      err << "ics307 serve: " << SignalWatch::NameOf(signal)
-          << " received, stopping (a transfer under way ends first)" << std::endl;
+    QObject::connect(&stop, &StopSignal::stopRequested, &loop, [&loop, &log](int signal) {
+      log.Line(std::string("ics307 serve: ") + SignalWatch::NameOf(signal) +
+               " received, stopping (a transfer under way ends first)");
       loop.quit();
     });
     if (!server.ipv6LoopbackError().isEmpty()) {
-      err << "ics307 serve: not listening on [::1] as well: "
-          << server.ipv6LoopbackError().toStdString() << std::endl;
+      log.Line("ics307 serve: not listening on [::1] as well: " +
+               server.ipv6LoopbackError().toStdString());
     }
     out << "ics307 serve: listening on " << server.listeningText().toStdString()
         << " (Hamlib NET rigctl, model 2) for " << Describe(options_.port) << std::endl;
@@ -97,8 +95,8 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     // one is dropped and the port is let go; then the clients are closed.
     target.Shutdown();
     server.Close();
+    log.Line("ics307 serve: stopped");
   }
-  err << "ics307 serve: stopped" << std::endl;
   return kExitDone;
 }
 

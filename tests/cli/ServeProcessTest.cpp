@@ -107,6 +107,8 @@ class Server {
   bool Signal(int signal) const { return process_.Signal(signal); }
   // Waits for the end after a signal sent with Signal.
   ChildProcess::Result Wait() { return process_.Wait(); }
+  void HoldLog() { process_.HoldErrorOutput(); }
+  void ResumeLog() { process_.ResumeErrorOutput(); }
 
  private:
   static std::vector<std::string> WithBinary(std::vector<std::string> args) {
@@ -553,7 +555,7 @@ TEST(ServeBinary, PortNamesAreQuotedInEveryMessage) {
   EXPECT_TRUE(Contains(server.startLine(), " for " + quoted)) << server.startLine();
   LoopbackClient client(server.port());
   client.Send("F 7074000\nF 3500000\n");
-  EXPECT_EQ(client.Read(16), "RPRT -6\nRPRT 0\n");
+  EXPECT_EQ(client.Read(15), "RPRT -6\nRPRT 0\n");
   const ChildProcess::Result end = server.Stop();
   EXPECT_EQ(end.exitCode, 0) << end.err;
   EXPECT_TRUE(Contains(end.err, "ics307 serve: " + quoted + " is open")) << end.err;
@@ -562,6 +564,48 @@ TEST(ServeBinary, PortNamesAreQuotedInEveryMessage) {
   EXPECT_TRUE(Contains(end.err, " via " + quoted)) << end.err;
   EXPECT_EQ(end.err.find('\x1b'), std::string::npos) << end.err;
   EXPECT_EQ(server.startLine().find('\x1b'), std::string::npos);
+}
+
+// The sum of N over the log's "N log lines dropped" notices.
+int DroppedLines(const std::string& log) {
+  const std::string notice = " log lines dropped";
+  int dropped = 0;
+  for (std::size_t at = log.find(notice); at != std::string::npos; at = log.find(notice, at + 1)) {
+    const std::size_t start = log.rfind(' ', at - 1) + 1;
+    dropped += std::stoi(log.substr(start, at - start));
+  }
+  return dropped;
+}
+
+// Standard error a pipe that nobody reads: serve answers every client all
+// the same. The lines that could not be written are dropped and counted,
+// and once the pipe is read again the count is logged, so every line is
+// either there whole or counted.
+TEST(ServeBinary, ALogNobodyReadsNeverHoldsUpTheClients) {
+  Server server({"--simulate"});
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  server.HoldLog();
+  constexpr int kClients = 300;  // two lines each, far more than a pipe of one page holds
+  for (int i = 0; i < kClients; ++i) {
+    LoopbackClient client(server.port());
+    client.Send("f\n");
+    ASSERT_FALSE(client.ReadLine().empty()) << "client " << i << " got no answer";
+  }
+  server.ResumeLog();
+  const auto accounted = [&] {
+    const std::string& log = server.log();
+    return Count(log, " connected (") + Count(log, " disconnected (") + DroppedLines(log);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return accounted() == 2 * kClients; })) << server.log();
+  EXPECT_GT(DroppedLines(server.log()), 0) << "the pipe never filled up";
+
+  const ChildProcess::Result end = server.Stop();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  std::istringstream lines(end.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind("ics307 serve: ", 0), 0u) << "a line cut or mixed: " << line;
+  }
+  EXPECT_EQ(LastLine(end.err), "ics307 serve: stopped");
 }
 
 TEST(ServeBinary, APortInUseIsReportedWithExitOne) {

@@ -27,6 +27,12 @@ class BackgroundProcess {
   std::string ReadLine();
   // What it wrote to standard error so far.
   const std::string& errorOutput();
+  // Stops reading the program's standard error, so that the pipe fills up
+  // and the program's writes to it block, as when nobody reads a pipe; the
+  // pipe is made as small as the system allows (one page). ResumeErrorOutput
+  // reads it again.
+  void HoldErrorOutput();
+  void ResumeErrorOutput() { errHeld_ = false; }
   // Sends `signal` and returns at once (SIGSTOP and SIGCONT hold the
   // program still while the test sets something up).
   bool Signal(int signal) const;
@@ -43,6 +49,7 @@ class BackgroundProcess {
 
   pid_t pid_ = -1;
   bool killed_ = false;
+  bool errHeld_ = false;
   int out_ = -1;
   int err_ = -1;
   std::string outText_;
