@@ -608,6 +608,34 @@ TEST(ServeBinary, ALogNobodyReadsNeverHoldsUpTheClients) {
   EXPECT_EQ(LastLine(end.err), "ics307 serve: stopped");
 }
 
+// After a failed transfer the port is opened again for the next one; when
+// that opening fails, the log says so, and does not name the line setting
+// the opening was made for.
+TEST(ServeBinary, AFailedReopenIsLoggedAsTheOpeningThatFailed) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const std::string adapter = (scratch.path() / "adapter").string();
+  std::filesystem::create_symlink(port.device(), adapter);
+  Server server({"--port", adapter}, port.Environment(5));
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  LoopbackClient client(server.port());
+  client.Send("F 7074000\n");
+  EXPECT_EQ(client.ReadLine(), "RPRT -6\n");
+  std::filesystem::remove(adapter);  // the adapter is pulled out
+  client.Send("F 3500000\n");
+  EXPECT_EQ(client.ReadLine(), "RPRT -6\n");
+  const ChildProcess::Result end = server.Stop();
+  const std::string quoted = "\"" + adapter + "\"";
+  EXPECT_TRUE(Contains(end.err, "3500 kHz not programmed: OPENCOM on " + quoted +
+                                    " failed: No such file or directory [no such device]"))
+      << end.err;
+  for (const char* line : {"DTR on ", "RTS on ", "TXD on "}) {
+    EXPECT_FALSE(Contains(end.err.substr(end.err.find("3500 kHz")), line)) << end.err;
+  }
+}
+
 TEST(ServeBinary, APortInUseIsReportedWithExitOne) {
   Server first({"--simulate"});
   ASSERT_TRUE(first.ok()) << first.startLine();
