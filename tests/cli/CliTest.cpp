@@ -114,6 +114,43 @@ TEST(Cli, HelpAndVersion) {
   EXPECT_EQ(version.out, std::string("ics307 ") + ICS307_VERSION + "\n");
 }
 
+// One option's text in --help, its wrapped lines joined by single blanks.
+std::string OptionHelp(const std::string& help, const std::string& option) {
+  const std::size_t start = help.find("\n  " + option);
+  if (start == std::string::npos) return {};
+  const std::size_t end = help.find("\n  -", start + 1);
+  std::string joined;
+  for (char c : help.substr(start, end == std::string::npos ? end : end - start)) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank) {
+      joined += c;
+    } else if (!joined.empty() && joined.back() != ' ') {
+      joined += ' ';
+    }
+  }
+  return joined;
+}
+
+// Each option's help starts with the commands it belongs to, as the usage
+// checks in Cli::Run have them.
+TEST(Cli, HelpNamesTheCommandsOfEachOption) {
+  const Outcome help = RunCli({"--help"});
+  ASSERT_EQ(help.exitCode, kExitDone);
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"--fine", "--fine plan, table, set, serve, calibrate: "},
+      {"--reference-khz", "--reference-khz <KHZ> plan, table, set, serve, calibrate: "},
+      {"--port", "--port <DEVICE> set, serve: "},
+      {"--simulate", "--simulate set, serve: "},
+      {"--listen", "--listen <HOST:PORT> serve: "},
+      {"--trace", "--trace set: "},
+      {"--json", "--json plan: "},
+      {"--reset", "--reset calibrate: "},
+  };
+  for (const auto& [option, start] : rows) {
+    EXPECT_EQ(OptionHelp(help.out, option).rfind(start, 0), 0u) << OptionHelp(help.out, option);
+  }
+}
+
 TEST(Cli, PlanPrintsOneBlockOrOneJsonLinePerRequest) {
   const Outcome text = RunCli({"plan", "2000", "2017"});
   EXPECT_EQ(text.exitCode, kExitDone);
