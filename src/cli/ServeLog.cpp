@@ -8,6 +8,7 @@
 
 #include "chiplink/ProgrammingWord.h"
 #include "remote/PortText.h"
+#include "serial/SerialPlatform.h"
 #include "tuning/ReadoutText.h"
 
 namespace ics307 {
@@ -60,6 +61,7 @@ void ServeLog::Opened(const OpenReport& report) {
   } else if (!report.opened.ok()) {
     Line(kPrefix + ("cannot open the port: " + LineErrorText(report.opened.error())) +
          "; the next set tries again");
+    Hint(report.opened.error());
   } else if (!report.timed.ok()) {
     Line(kPrefix + ("cannot start the timing: " + LineErrorText(report.timed.error())));
   } else {
@@ -78,6 +80,14 @@ void ServeLog::Finished(const TransferReport& report, const SetResult& result) {
          << PortText(report.portName, report.chip.has_value());
   }
   Line(line.str());
+  if (!report.transfer.ok()) Hint(report.transfer.error());
+}
+
+// What likely stands behind a port that could not be opened, on a line
+// of its own.
+void ServeLog::Hint(const LineError& error) {
+  if (error.operation != "OPENCOM") return;
+  if (const std::string hint = PortFaultHint(error.fault); !hint.empty()) Line(kPrefix + hint);
 }
 
 void ServeLog::Superseded(int khz) {

@@ -35,6 +35,8 @@ class ServeLog {
   void InternalError(const std::string& what);
 
  private:
+  void Hint(const LineError& error);
+
   LogWriter writer_;
 };
 

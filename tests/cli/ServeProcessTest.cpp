@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -26,10 +27,12 @@
 #include "LineLog.h"
 #include "LineSettingsMade.h"
 #include "LoopbackClient.h"
+#include "PseudoTerminal.h"
 #include "ScratchDir.h"
 #include "chiplink/ProgrammingWord.h"
 #include "cli/PlanRow.h"
 #include "emulator/Ics307Emulator.h"
+#include "serial/SerialLinePort.h"
 #include "tuning/FindDividers.h"
 
 namespace ics307 {
@@ -635,6 +638,96 @@ TEST(ServeBinary, AFailedReopenIsLoggedAsTheOpeningThatFailed) {
     EXPECT_FALSE(Contains(end.err.substr(end.err.find("3500 kHz")), line)) << end.err;
   }
 }
+
+// A port that cannot be opened: set's message and serve's log point at the
+// likely cause, for each of the three faults users meet most.
+struct OpenFaultRow {
+  const char* what;
+  const char* fault;                 // as the messages name it
+  std::vector<const char*> hints;    // parts of the hint
+  friend void PrintTo(const OpenFaultRow& row, std::ostream* os) { *os << row.what; }
+};
+
+// What a row needs: a port that fails to open in its way, and a command
+// prefix (setpriv, for a user outside dialout) where it takes one.
+struct OpenFaultSetup {
+  std::string device;
+  std::vector<std::string> prefix;
+  std::optional<SerialLinePort> holder;  // another program holding the port
+};
+
+class PortOpenFaults : public testing::TestWithParam<OpenFaultRow> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pty_.ok() && scratch_.ok());
+    const std::string what = GetParam().what;
+    if (what == "no such device") {
+      setup_.device = (scratch_.path() / "ttyUSB7").string();
+    } else if (what == "in use") {
+      setup_.device = pty_.slavePath();
+      setup_.holder.emplace(pty_.slavePath());
+      ASSERT_TRUE(setup_.holder->OPENCOM("COM1:").ok());
+    } else {
+      // Root passes every permission check: only another user shows what a
+      // user outside dialout sees (the pseudo-terminal is root's, mode 0620).
+      const bool setpriv = ::access("/usr/bin/setpriv", X_OK) == 0;
+      if (::geteuid() != 0 || !setpriv) GTEST_SKIP() << "needs root and setpriv to be another user";
+      setup_.device = pty_.slavePath();
+      setup_.prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+  }
+
+  std::vector<std::string> Command(std::vector<std::string> args) const {
+    std::vector<std::string> argv = setup_.prefix;
+    argv.push_back(ICS307_CLI_BINARY);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  }
+
+  void ExpectPointedAtTheCause(const std::string& text) const {
+    EXPECT_TRUE(Contains(text, "OPENCOM on \"" + setup_.device + "\" failed")) << text;
+    EXPECT_TRUE(Contains(text, std::string("[") + GetParam().fault + "]")) << text;
+    for (const char* hint : GetParam().hints) {
+      EXPECT_TRUE(Contains(text, hint)) << hint << "\n" << text;
+    }
+  }
+
+  PseudoTerminal pty_;
+  ScratchDir scratch_;
+  OpenFaultSetup setup_;
+};
+
+TEST_P(PortOpenFaults, SetSaysWhatLikelyStandsBehindIt) {
+  const ChildProcess::Result r = ChildProcess::Run(
+      Command({"set", "3500", "--port", setup_.device}), {{"HOME", "/tmp"}});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  ExpectPointedAtTheCause(r.err);
+}
+
+TEST_P(PortOpenFaults, ServesLogSaysWhatLikelyStandsBehindIt) {
+  BackgroundProcess serve(
+      Command({"serve", "--listen", "127.0.0.1:0", "--port", setup_.device}), {{"HOME", "/tmp"}});
+  ASSERT_TRUE(Contains(serve.ReadLine(), "listening on 127.0.0.1:"));
+  ASSERT_TRUE(WaitUntil([&] { return Contains(serve.errorOutput(), "cannot open the port"); }))
+      << serve.errorOutput();
+  const ChildProcess::Result end = serve.Stop(SIGTERM);
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  ExpectPointedAtTheCause(end.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PortOpenFaults,
+    testing::Values(
+        OpenFaultRow{"no such device", "no such device", {"plugged in", "brltty", "CH340"}},
+        OpenFaultRow{"in use", "in use by another program",
+                     {"another program holds", "ModemManager", "ID_MM_DEVICE_IGNORE",
+                      "another ics307"}},
+        OpenFaultRow{"permission denied", "permission denied", {"dialout"}}),
+    [](const testing::TestParamInfo<OpenFaultRow>& row) {
+      std::string name = row.param.what;
+      for (char& c : name) c = c == ' ' ? '_' : c;
+      return name;
+    });
 
 TEST(ServeBinary, APortInUseIsReportedWithExitOne) {
   Server first({"--simulate"});
