@@ -599,7 +599,10 @@ TEST(ServeBinary, ALogNobodyReadsNeverHoldsUpTheClients) {
     const std::string& log = server.log();
     return Count(log, " connected (") + Count(log, " disconnected (") + DroppedLines(log);
   };
-  ASSERT_TRUE(WaitUntil([&] { return accounted() == 2 * kClients; })) << server.log();
+  ASSERT_TRUE(WaitUntil([&] { return accounted() == 2 * kClients; }))
+      << accounted() << " lines there or counted, " << DroppedLines(server.log())
+      << " of them dropped:\n"
+      << server.log();
   EXPECT_GT(DroppedLines(server.log()), 0) << "the pipe never filled up";
 
   const ChildProcess::Result end = server.Stop();
