@@ -8,8 +8,10 @@
 
 #include "cli/ExitCode.h"
 #include "cli/ServeLog.h"
+#include "cli/SignalWatch.h"
 #include "cli/StopSignal.h"
 #include "remote/EngineRigTarget.h"
+#include "remote/PortText.h"
 #include "remote/RigctlServer.h"
 #include "settings/StartFrequency.h"
 #include "settings/UserSettings.h"
@@ -20,24 +22,31 @@ namespace {
 
 std::string Describe(const PortOptions& port) {
   if (port.simulate) return "the built-in chip emulator";
-  return port.deviceGiven ? port.device : std::string("COM1:");
+  return QuotedPortName(port.deviceGiven ? port.device : std::string("COM1:"));
 }
 
-void LogClients(RigctlServer& server, std::ostream& err) {
+void LogClients(RigctlServer& server, ServeLog& log) {
   const auto count = [&server] {
     return " (" + std::to_string(server.clientCount()) + " of " +
            std::to_string(RigctlServer::kMaxClients) + ")";
   };
-  QObject::connect(&server, &RigctlServer::clientConnected, [&err, count](const QString& peer) {
-    err << "ics307 serve: client " << peer.toStdString() << " connected" << count() << std::endl;
+  QObject::connect(&server, &RigctlServer::clientConnected, [&log, count](const QString& peer) {
+    log.Line("ics307 serve: client " + peer.toStdString() + " connected" + count());
   });
-  QObject::connect(&server, &RigctlServer::clientDisconnected, [&err, count](const QString& peer) {
-    err << "ics307 serve: client " << peer.toStdString() << " disconnected" << count()
-        << std::endl;
+  QObject::connect(&server, &RigctlServer::clientDisconnected, [&log, count](const QString& peer) {
+    log.Line("ics307 serve: client " + peer.toStdString() + " disconnected" + count());
   });
-  QObject::connect(&server, &RigctlServer::clientRefused, [&err](const QString& peer) {
-    err << "ics307 serve: client " << peer.toStdString() << " refused: "
-        << RigctlServer::kMaxClients << " clients are connected already" << std::endl;
+  QObject::connect(&server, &RigctlServer::clientReplaced,
+                   [&log](const QString& closed, const QString& peer) {
+                     log.Line("ics307 serve: client " + closed.toStdString() +
+                              " closed to make room for " + peer.toStdString() + ": all " +
+                              std::to_string(RigctlServer::kMaxClients) +
+                              " places were taken, and it had sent nothing for the longest time");
+                   });
+  QObject::connect(&server, &RigctlServer::clientRefused, [&log](const QString& peer) {
+    log.Line("ics307 serve: client " + peer.toStdString() + " refused: all " +
+             std::to_string(RigctlServer::kMaxClients) +
+             " clients have a set waiting for its transfer");
   });
 }
 
@@ -68,29 +77,30 @@ std::string StartSource(const ServeCommand::Options& options, const StartFrequen
 
 // The frequency to start on, logged; with --no-start it is what `f` answers
 // until a set programs the chip: most likely what the chip still holds.
-int ChooseStart(const ServeCommand::Options& options, std::ostream& err) {
+int ChooseStart(const ServeCommand::Options& options, ServeLog& log) {
   StartFrequency start;
   if (options.settings != nullptr && !options.startKHz) {
     start = ChooseStartFrequency(*options.settings);
-    if (start.passedOver) err << kPrefix << "passed over: " << *start.passedOver << std::endl;
+    if (start.passedOver) log.Line(kPrefix + ("passed over: " + *start.passedOver));
   }
   const int khz = options.startKHz.value_or(start.khz);
   if (options.noStart) {
-    err << kPrefix << "--no-start: nothing programmed at start; f answers " << khz << " kHz, "
-        << StartSource(options, start) << ", until a set programs the chip" << std::endl;
+    log.Line(kPrefix + ("--no-start: nothing programmed at start; f answers " +
+                        std::to_string(khz) + " kHz, " + StartSource(options, start) +
+                        ", until a set programs the chip"));
   } else {
-    err << kPrefix << "start: " << khz << " kHz, " << StartSource(options, start) << std::endl;
+    log.Line(kPrefix + ("start: " + std::to_string(khz) + " kHz, " + StartSource(options, start)));
   }
   return khz;
 }
 
 // The last frequency programmed in this run, for the settings file.
 void RecordLast(const ServeCommand::Options& options, std::optional<int> programmed,
-                std::ostream& err) {
+                ServeLog& log) {
   if (options.settings == nullptr || options.port.simulate || !programmed) return;
   const auto failure = options.settings->RecordProgrammed(RequestHzText(*programmed * 1000),
                                                           options.mode.fine);
-  if (failure) err << kPrefix << "the last frequency programmed was not recorded: " << *failure << std::endl;
+  if (failure) log.Line(kPrefix + ("the last frequency programmed was not recorded: " + *failure));
 }
 
 }  // namespace
@@ -112,33 +122,41 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     RigctlServer server(target);
     QString error;
     if (!server.Listen(options_.listen, &error)) {
-      err << "ics307: cannot listen on " << options_.listen.Text().toStdString() << ": "
-          << error.toStdString() << '\n';
+      log.Line("ics307: cannot listen on " + options_.listen.Text().toStdString() + ": " +
+               error.toStdString());
       return kExitPortFailed;
     }
-    LogClients(server, err);
+    LogClients(server, log);
     // Only now is the port opened: a server that cannot listen leaves it alone.
     ChosenPort chosen = MakePort(portOptions);
     const RetuneEngine::Setup setup = EngineSetup(chosen, options_.mode);
     target.Start(std::move(chosen.port), setup);
     // `f` answers the start frequency from now on, even when its transfer
     // fails: the next set retries, as after any failed transfer.
-    const int start = ChooseStart(options_, err);
+    const int start = ChooseStart(options_, log);
     target.SetStartKHz(start);
     if (!options_.noStart) target.SetKHz(start, [](const SetResult&) {});
     QEventLoop loop;
     StopSignal stop;
-    QObject::connect(&stop, &StopSignal::stopRequested, &loop, &QEventLoop::quit);
-    out << "ics307 serve: listening on " << server.address().Text().toStdString()
+    QObject::connect(&stop, &StopSignal::stopRequested, &loop, [&loop, &log](int signal) {
+      log.Line(std::string("ics307 serve: ") + SignalWatch::NameOf(signal) +
+               " received, stopping (a transfer under way ends first)");
+      loop.quit();
+    });
+    if (!server.ipv6LoopbackError().isEmpty()) {
+      log.Line("ics307 serve: not listening on [::1] as well: " +
+               server.ipv6LoopbackError().toStdString());
+    }
+    out << "ics307 serve: listening on " << server.listeningText().toStdString()
         << " (Hamlib NET rigctl, model 2) for " << Describe(options_.port) << std::endl;
     loop.exec();
     // A running transfer ends whole and its outcome is logged, a waiting
     // one is dropped and the port is let go; then the clients are closed.
     target.Shutdown();
     server.Close();
+    RecordLast(options_, programmed, log);
+    log.Line("ics307 serve: stopped");
   }
-  RecordLast(options_, programmed, err);
-  err << "ics307 serve: stopped" << std::endl;
   return kExitDone;
 }
 

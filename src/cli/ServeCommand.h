@@ -13,7 +13,7 @@ class UserSettings;
 
 // `ics307 serve`: answers radio programs in Hamlib's rigctld protocol (NET
 // rigctl, model 2) and programs the chip for every frequency they set, until
-// SIGINT or SIGTERM. Prints one line saying where it listens, logs every
+// SIGINT, SIGTERM or SIGHUP. Prints one line saying where it listens, logs every
 // client and every transfer to `err`, programs a start frequency once the
 // port is open, and on a stop lets a running transfer finish, closes the
 // clients and then the port, and records the last frequency programmed.

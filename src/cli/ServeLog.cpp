@@ -1,8 +1,14 @@
 #include "cli/ServeLog.h"
 
+#include <QtGlobal>
+
+#include <atomic>
 #include <ostream>
+#include <sstream>
 
 #include "chiplink/ProgrammingWord.h"
+#include "remote/PortText.h"
+#include "serial/SerialPlatform.h"
 #include "tuning/ReadoutText.h"
 
 namespace ics307 {
@@ -10,11 +16,35 @@ namespace {
 
 constexpr const char* kPrefix = "ics307 serve: ";
 
-std::string FailureText(const LineError& error) {
-  return error.Describe() + " [" + LineFaultName(error.fault) + "]";
+// The emulator's port has a name too, but it is no device: it is named
+// as the start line names it.
+std::string PortText(const std::string& name, bool emulated) {
+  return emulated ? "the built-in chip emulator" : QuotedPortName(name);
+}
+
+// Qt writes its warnings to stderr itself, which can block like any other
+// write there; while a log exists, they go to it instead. Qt may warn from
+// any thread; the writer takes lines from any thread.
+std::atomic<ServeLog*> gQtLog{nullptr};
+QtMessageHandler gPreviousHandler = nullptr;
+
+void ToServeLog(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (ServeLog* log = gQtLog.load()) log->Line(std::string(kPrefix) + "Qt: " + message.toStdString());
 }
 
 }  // namespace
+
+ServeLog::ServeLog(std::ostream& err) : writer_(StandardErrorSink(err), kPrefix) {
+  gQtLog.store(this);
+  gPreviousHandler = qInstallMessageHandler(ToServeLog);
+}
+
+ServeLog::~ServeLog() {
+  qInstallMessageHandler(gPreviousHandler);
+  gQtLog.store(nullptr);
+}
+
+void ServeLog::Line(std::string text) { writer_.Line(std::move(text)); }
 
 EngineRigTarget::Reports ServeLog::Reports() {
   EngineRigTarget::Reports reports;
@@ -27,35 +57,45 @@ EngineRigTarget::Reports ServeLog::Reports() {
 
 void ServeLog::Opened(const OpenReport& report) {
   if (report.thrown) {
-    err_ << kPrefix << "the port failed unexpectedly: " << *report.thrown << std::endl;
+    Line(kPrefix + ("the port failed unexpectedly: " + *report.thrown));
   } else if (!report.opened.ok()) {
-    err_ << kPrefix << "cannot open the port: " << FailureText(report.opened.error())
-         << "; the next set tries again" << std::endl;
+    Line(kPrefix + ("cannot open the port: " + LineErrorText(report.opened.error())) +
+         "; the next set tries again");
+    Hint(report.opened.error());
   } else if (!report.timed.ok()) {
-    err_ << kPrefix << "cannot start the timing: " << FailureText(report.timed.error())
-         << std::endl;
+    Line(kPrefix + ("cannot start the timing: " + LineErrorText(report.timed.error())));
   } else {
-    err_ << kPrefix << report.portName << " is open" << std::endl;
+    Line(kPrefix + PortText(report.portName, report.chip.has_value()) + " is open");
   }
 }
 
 void ServeLog::Finished(const TransferReport& report, const SetResult& result) {
+  std::ostringstream line;
+  line << kPrefix << report.request;
   if (result.outcome == SetResult::Outcome::Failed) {
-    err_ << kPrefix << report.request << " kHz not programmed: " << result.reason << std::endl;
-    return;
+    line << " kHz not programmed: " << result.reason;
+  } else {
+    line << " kHz programmed, achieved" << AchievedReadoutText(report.setting.OutputKHz)
+         << " kHz, word " << HexBytes(MakeProgrammingWord(report.setting)) << " via "
+         << PortText(report.portName, report.chip.has_value());
   }
-  err_ << kPrefix << report.request << " kHz programmed, achieved"
-       << AchievedReadoutText(report.setting.OutputKHz) << " kHz, word "
-       << HexBytes(MakeProgrammingWord(report.setting)) << " via " << report.portName
-       << std::endl;
+  Line(line.str());
+  if (!report.transfer.ok()) Hint(report.transfer.error());
+}
+
+// What likely stands behind a port that could not be opened, on a line
+// of its own.
+void ServeLog::Hint(const LineError& error) {
+  if (error.operation != "OPENCOM") return;
+  if (const std::string hint = PortFaultHint(error.fault); !hint.empty()) Line(kPrefix + hint);
 }
 
 void ServeLog::Superseded(int khz) {
-  err_ << kPrefix << khz << " kHz not sent: a newer request took its place" << std::endl;
+  Line(kPrefix + std::to_string(khz) + " kHz not sent: a newer request took its place");
 }
 
 void ServeLog::InternalError(const std::string& what) {
-  err_ << kPrefix << "internal error: " << what << std::endl;
+  Line(kPrefix + ("internal error: " + what));
 }
 
 }  // namespace ics307

@@ -3,16 +3,28 @@
 #include <iosfwd>
 #include <string>
 
+#include "cli/LogWriter.h"
 #include "remote/EngineRigTarget.h"
 
 namespace ics307 {
 
-// The lines `ics307 serve` writes to stderr about the chip: how the port's
-// opening went, each frequency programmed or failed, and each one that a
-// newer request replaced before it was sent.
+// The lines `ics307 serve` writes to stderr: how the port's opening went,
+// each frequency programmed or failed, each one that a newer request
+// replaced before it was sent, and whatever else serve says (Line). They
+// are written by a LogWriter, so a stderr that nobody reads never holds up
+// the server: lines that cannot be written in time are dropped and
+// counted. Qt's own messages go the same way while the log exists.
 class ServeLog {
  public:
-  explicit ServeLog(std::ostream& err) : err_(err) {}
+  explicit ServeLog(std::ostream& err);
+  ~ServeLog();
+  ServeLog(const ServeLog&) = delete;
+  ServeLog& operator=(const ServeLog&) = delete;
+
+  // One line, without its line end; never blocks.
+  void Line(std::string text);
+  // Writes what waits (see LogWriter::Close); later lines are dropped.
+  void Close() { writer_.Close(); }
 
   // The target's reports, written to this log; it must outlive the target.
   EngineRigTarget::Reports Reports();
@@ -23,7 +35,9 @@ class ServeLog {
   void InternalError(const std::string& what);
 
  private:
-  std::ostream& err_;
+  void Hint(const LineError& error);
+
+  LogWriter writer_;
 };
 
 }  // namespace ics307

@@ -12,10 +12,11 @@
 #include "cli/InterruptiblePort.h"
 #include "cli/PlanRow.h"
 #include "cli/SignalWatch.h"
+#include "serial/SerialPlatform.h"
 #include "settings/UserSettings.h"
-#include "tuning/ReadoutText.h"
 #include "text/DecimalText.h"
 #include "text/QuotedText.h"
+#include "tuning/ReadoutText.h"
 #include "usecase/Retune.h"
 
 namespace ics307 {
@@ -34,21 +35,14 @@ int Failed(std::ostream& err, const LineError& error) {
   err << "ics307: " << error.operation << " on " << Shown(error.port) << " failed";
   if (!error.reason.empty()) err << ": " << error.reason;
   err << " [" << LineFaultName(error.fault) << "]\n";
+  if (const std::string hint = PortFaultHint(error.fault); !hint.empty()) {
+    err << "ics307: " << hint << '\n';
+    return kExitPortFailed;
+  }
   switch (error.fault) {
-    case LineFault::NoDevice:
-      err << "ics307: check the name given with --port and that the adapter is plugged in; "
-             "'ics307 ports' lists the serial ports\n";
-      break;
     case LineFault::NotASerialDevice:
       err << "ics307: give --port the serial port's device node (/dev/ttyUSB0, "
              "/dev/serial/by-id/...); 'ics307 ports' lists them\n";
-      break;
-    case LineFault::PermissionDenied:
-      err << "ics307: the user needs read and write access to " << Shown(error.port)
-          << " (on Debian: membership in the dialout group)\n";
-      break;
-    case LineFault::InUse:
-      err << "ics307: another program holds " << Shown(error.port) << "; close it and try again\n";
       break;
     case LineFault::ConsoleRefused:
       err << "ics307: choose the port the chip is wired to with --port\n";

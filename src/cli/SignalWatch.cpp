@@ -47,6 +47,9 @@ const char* SignalWatch::NameOf(int signal) {
 #ifdef SIGHUP
     case SIGHUP: return "SIGHUP";
 #endif
+#ifdef SIGBREAK
+    case SIGBREAK: return "SIGBREAK";
+#endif
     default: return "a signal";
   }
 }

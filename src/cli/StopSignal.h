@@ -4,11 +4,13 @@
 
 namespace ics307 {
 
-// Turns the request to stop (SIGINT, SIGTERM; Ctrl+C or Ctrl+Break on
-// Windows) into a signal on the event loop, so a program can finish what it
+// Turns the request to stop (SIGINT, SIGTERM, SIGHUP; Ctrl+C or Ctrl+Break
+// on Windows) into a signal on the event loop, so a program can finish what it
 // is doing and close its port instead of dying in the middle of a transfer.
 // While one exists, those requests no longer end the process by themselves.
-// One at a time per process.
+// SIGHUP is a stop like the others: a closed terminal or a service
+// manager's hang-up must not cut a transfer short with DTR low. One at a
+// time per process.
 class StopSignal : public QObject {
   Q_OBJECT
 
@@ -19,7 +21,8 @@ class StopSignal : public QObject {
   StopSignal& operator=(const StopSignal&) = delete;
 
  signals:
-  void stopRequested();
+  // `signal`: SIGINT, SIGTERM, SIGHUP (SIGINT and SIGBREAK on Windows).
+  void stopRequested(int signal);
 };
 
 }  // namespace ics307

@@ -7,28 +7,36 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <cstddef>
+#include <iterator>
 
 namespace ics307 {
 namespace {
 
-// A signal handler may only do async-signal-safe things: it writes one byte
-// into a pipe whose other end the event loop watches (the self-pipe trick).
-int gPipe[2] = {-1, -1};
-struct sigaction gOldInt {};
-struct sigaction gOldTerm {};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void OnStopSignal(int) {
+// A signal handler may only do async-signal-safe things: it writes the
+// signal's number as one byte into a pipe whose other end the event loop
+// watches (the self-pipe trick).
+int gPipe[2] = {-1, -1};
+struct sigaction gOld[std::size(kStopSignals)] {};
+
+extern "C" void OnStopSignal(int signal) {
   const int saved = errno;
-  const char byte = 1;
+  const char byte = static_cast<char>(signal);
   const ssize_t written = ::write(gPipe[1], &byte, 1);  // full pipe: a stop is pending anyway
   (void)written;
   errno = saved;
 }
 
-void Drain() {
+// The first signal that came; 0 for none.
+int Drain() {
+  int first = 0;
   char buffer[64];
-  while (::read(gPipe[0], buffer, sizeof buffer) > 0) {
+  for (ssize_t n; (n = ::read(gPipe[0], buffer, sizeof buffer)) > 0;) {
+    if (first == 0) first = buffer[0];
   }
+  return first;
 }
 
 }  // namespace
@@ -39,19 +47,20 @@ StopSignal::StopSignal(QObject* parent) : QObject(parent) {
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  ::sigaction(SIGINT, &action, &gOldInt);
-  ::sigaction(SIGTERM, &action, &gOldTerm);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    ::sigaction(kStopSignals[i], &action, &gOld[i]);
+  }
   auto* notifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, this);
   connect(notifier, &QSocketNotifier::activated, this, [this] {
-    Drain();
-    emit stopRequested();
+    if (const int signal = Drain(); signal != 0) emit stopRequested(signal);
   });
 }
 
 StopSignal::~StopSignal() {
   if (gPipe[0] < 0) return;
-  ::sigaction(SIGINT, &gOldInt, nullptr);
-  ::sigaction(SIGTERM, &gOldTerm, nullptr);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    ::sigaction(kStopSignals[i], &gOld[i], nullptr);
+  }
   ::close(gPipe[0]);
   ::close(gPipe[1]);
   gPipe[0] = gPipe[1] = -1;

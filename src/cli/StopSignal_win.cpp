@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <csignal>
 
 namespace ics307 {
 namespace {
@@ -17,10 +18,11 @@ std::atomic<StopSignal*> gStop{nullptr};
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
   if (gStop.load() == nullptr || (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)) return FALSE;
+  const int signal = event == CTRL_C_EVENT ? SIGINT : SIGBREAK;
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
-      [] {
-        if (StopSignal* stop = gStop.load()) emit stop->stopRequested();
+      [signal] {
+        if (StopSignal* stop = gStop.load()) emit stop->stopRequested(signal);
       },
       Qt::QueuedConnection);
   return TRUE;

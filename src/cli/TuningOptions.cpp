@@ -24,12 +24,12 @@ std::string SourceText(ReferenceSource source) {
 
 TuningOptions::TuningOptions(QCommandLineParser& parser)
     : fine_(QStringLiteral("fine"),
-            QStringLiteral("plan, table, set, calibrate: search every legal setting of the chip "
-                           "for the closest CLK2; requests may carry up to three decimals "
-                           "(7074.5), readouts show 1 Hz.")),
+            QStringLiteral("plan, table, set, serve, calibrate: search every legal setting of "
+                           "the chip for the closest CLK2; requests may carry up to three "
+                           "decimals (7074.5), readouts show 1 Hz.")),
       reference_(QStringLiteral("reference-khz"),
-                 QStringLiteral("plan, table, set, calibrate: the reference for this run, kHz "
-                                "(5000 to 27000); overrides a stored calibration."),
+                 QStringLiteral("plan, table, set, serve, calibrate: the reference for this "
+                                "run, kHz (5000 to 27000); overrides a stored calibration."),
                  QStringLiteral("KHZ")) {
   parser.addOption(fine_);
   parser.addOption(reference_);

@@ -15,6 +15,9 @@ struct ListenAddress {
 
   QHostAddress host = QHostAddress(QHostAddress::LocalHost);
   quint16 port = kDefaultPort;  // 0: a free port the system chooses
+  // "localhost": the server listens on ::1 as well, on the same port, where
+  // the system has IPv6.
+  bool alsoIpv6Loopback = false;
 
   // "127.0.0.1:4532", "[::1]:4532"
   QString Text() const;
@@ -24,10 +27,14 @@ struct ListenAddress {
 // on a command line and in the log.
 QString EndpointText(const QHostAddress& host, quint16 port);
 
-// Reads "HOST:PORT" where HOST is an IPv4 address, an IPv6 address in
-// brackets ("[::1]:4532") or "localhost", and PORT is 0..65535 in digits.
-// Host names are not looked up: a server should not depend on a resolver to
-// start. On failure returns nothing and an English message in `error`.
+// Reads "HOST:PORT" where HOST is an IPv4 address as four decimal numbers
+// without leading zeros ("127.0.0.1"), an IPv6 address in brackets
+// ("[::1]") or "localhost" in any case (127.0.0.1, and ::1 as well), and
+// PORT is 0..65535 in decimal. Nothing else is taken: no blanks, no other
+// host names (a server should not depend on a resolver to start), none of
+// the shorter, octal or hexadecimal forms inet_aton reads ("0:0" would
+// listen everywhere). On failure returns nothing and an English message in
+// `error` that names the text.
 std::optional<ListenAddress> ParseListenAddress(const QString& text, QString* error);
 
 }  // namespace ics307

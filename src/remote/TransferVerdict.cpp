@@ -3,6 +3,7 @@
 #include <string>
 
 #include "chiplink/ProgrammingWord.h"
+#include "remote/PortText.h"
 
 namespace ics307 {
 namespace {
@@ -19,7 +20,7 @@ SetResult TransferVerdict::Judge(const TransferReport& report) {
   }
   if (!report.transfer.ok()) {
     const LineError& error = report.transfer.error();
-    return SetResult::Failed(error.Describe() + " [" + LineFaultName(error.fault) + "]");
+    return SetResult::Failed(LineErrorText(error));
   }
   if (!report.chip) return SetResult::Programmed();
   const std::string problem = EmulatedChipProblem(report);

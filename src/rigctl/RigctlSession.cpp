@@ -75,6 +75,12 @@ RigctlSession::Output RigctlSession::Feed(std::string_view bytes) {
   return Take();
 }
 
+RigctlSession::Output RigctlSession::EndOfInput() {
+  endOfInput_ = true;
+  if (!closing_) ProcessLines();
+  return Take();
+}
+
 RigctlSession::Output RigctlSession::Take() {
   Output out{std::move(output_), closing_};
   output_.clear();
@@ -90,7 +96,17 @@ void RigctlSession::ProcessLines() {
       Close(StatusReply(RigStatus::InvalidParameter));
       break;
     }
-    if (end == std::string::npos) break;
+    if (end == std::string::npos) {
+      if (!endOfInput_) break;
+      if (length == 0) {
+        closing_ = true;  // every line answered; nothing more comes
+        break;
+      }
+      const std::string_view last(input_.data() + start_, length);
+      start_ = input_.size();
+      HandleLine(last);
+      continue;
+    }
     const std::string_view line(input_.data() + start_, length);
     start_ = end + 1;
     HandleLine(line);

@@ -38,11 +38,19 @@ class RigctlSession {
 
   // Takes what the client sent and answers every complete line it can now.
   Output Feed(std::string_view bytes);
+  // The client sends nothing more (it half-closed): a last line without its
+  // line end is answered too, and once every reply is out, pending sets'
+  // included, the output asks to close.
+  Output EndOfInput();
   // The replies produced since the last Feed or Take.
   Output Take();
   // A set is under way; further lines wait for its outcome. The owner
   // should stop reading from the client until replyReady.
   bool waiting() const { return waiting_; }
+  // Stop reading from the client until replyReady.
+  bool readPaused() const { return waiting_; }
+  // A set of this client still waits for its transfer.
+  bool setPending() const { return waiting_; }
   // Bytes received but not answered yet.
   std::size_t buffered() const { return input_.size() - start_; }
 
@@ -61,6 +69,7 @@ class RigctlSession {
   std::size_t start_ = 0;  // first byte of input_ not yet answered
   std::string output_;
   bool closing_ = false;
+  bool endOfInput_ = false;
   bool waiting_ = false;
   bool insideProcess_ = false;
   // Expires with the session, so a set that completes after the client has

@@ -138,7 +138,8 @@ LineStatus SerialLinePort::SetLine(LineOp line, int level) {
   }
   if (!isOpen()) {
     // Opened again after an earlier failure (an adapter plugged back in).
-    if (LineStatus opened = Open(operation); !opened) return opened;
+    // If that fails, it is the opening that failed, not this line setting.
+    if (LineStatus opened = Open("OPENCOM"); !opened) return opened;
   }
   std::optional<int>& known = KnownLevel(line);
   if (known == level) return LineStatus::Ok();

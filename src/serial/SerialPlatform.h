@@ -34,6 +34,14 @@ bool IsConsoleAmong(const std::string& device, const std::vector<std::string>& c
 // (permission denied versus held by another program).
 LineFault ClassifyOpenFailure(const std::string& device, LineFault toolkitGuess);
 
+// What most likely stands behind a port that could not be opened, and what
+// to do about it, in English, for the command line and the server's log;
+// empty for the faults that need no hint. Three things cost users of such
+// tools the most time: on Linux the port's group (dialout), a program that
+// holds the port (ModemManager probing a new adapter, a terminal program,
+// another ics307) and brltty taking CH340 and CP210x adapters.
+std::string PortFaultHint(LineFault fault);
+
 // A serial port the system knows of, found without opening any device.
 struct SerialPortEntry {
   std::string device;       // "/dev/ttyUSB0", "COM3"

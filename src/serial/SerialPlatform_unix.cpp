@@ -136,6 +136,26 @@ bool IsSystemConsole(const std::string& device) {
   return number && IsAmong(*number, SystemConsoleDevices());
 }
 
+std::string PortFaultHint(LineFault fault) {
+  switch (fault) {
+    case LineFault::PermissionDenied:
+      return "the user needs read and write access to the port: on Debian and Ubuntu, "
+             "membership in the group dialout ('sudo adduser $USER dialout', then log in "
+             "again)";
+    case LineFault::InUse:
+      return "another program holds the port: another ics307 (serve, or the window), a "
+             "terminal program, or ModemManager, which probes a new adapter for seconds (a "
+             "udev rule with ENV{ID_MM_DEVICE_IGNORE}=\"1\" keeps it away); close it and "
+             "try again";
+    case LineFault::NoDevice:
+      return "check the name given with --port and that the adapter is plugged in; a CH340 "
+             "or CP210x adapter that vanishes right after plugging in has been taken by "
+             "brltty (remove the package brltty); 'ics307 ports' lists the serial ports";
+    default:
+      return {};
+  }
+}
+
 LineFault ClassifyOpenFailure(const std::string& device, LineFault toolkitGuess) {
   if (toolkitGuess != LineFault::PermissionDenied && toolkitGuess != LineFault::InUse) {
     return toolkitGuess;

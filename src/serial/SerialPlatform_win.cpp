@@ -13,6 +13,20 @@ bool IsConsoleAmong(const std::string&, const std::vector<std::string>&) { retur
 
 bool IsSystemConsole(const std::string&) { return false; }
 
+std::string PortFaultHint(LineFault fault) {
+  switch (fault) {
+    case LineFault::PermissionDenied:
+    case LineFault::InUse:
+      return "another program has the COM port open: another ics307 (serve, or the "
+             "window) or a terminal program; close it and try again";
+    case LineFault::NoDevice:
+      return "check the name given with --port (COM3) and that the adapter is plugged in; "
+             "'ics307 ports' lists the serial ports";
+    default:
+      return {};
+  }
+}
+
 LineFault ClassifyOpenFailure(const std::string&, LineFault toolkitGuess) {
   // Windows opens a COM port exclusively; ERROR_ACCESS_DENIED, which Qt
   // reports as a permission error, nearly always means another program has it.

@@ -91,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{{"serve", "7074"}, "serve takes no arguments"},
         UsageRow{{"serve", "--listen", "4532"}, "--listen: \"4532\" is not HOST:PORT"},
         UsageRow{{"serve", "--listen", "example.com:4532"}, "with an IP address"},
+        UsageRow{{"serve", "--listen", "0:0"}, "--listen: \"0:0\" is not HOST:PORT"},
+        UsageRow{{"serve", "--listen", "0177.0.0.1:4532"}, "\"0177.0.0.1:4532\" is not"},
+        UsageRow{{"serve", "--listen", "127.1:0"}, "\"127.1:0\" is not"},
         UsageRow{{"serve", "--trace"}, "belong to the set command"},
         UsageRow{{"serve", "--port", "/dev/ics307-no-such-device", "--simulate"},
                  "exclude each other"},
@@ -109,6 +112,43 @@ TEST(Cli, HelpAndVersion) {
   const Outcome version = RunCli({"--version"});
   EXPECT_EQ(version.exitCode, kExitDone);
   EXPECT_EQ(version.out, std::string("ics307 ") + ICS307_VERSION + "\n");
+}
+
+// One option's text in --help, its wrapped lines joined by single blanks.
+std::string OptionHelp(const std::string& help, const std::string& option) {
+  const std::size_t start = help.find("\n  " + option);
+  if (start == std::string::npos) return {};
+  const std::size_t end = help.find("\n  -", start + 1);
+  std::string joined;
+  for (char c : help.substr(start, end == std::string::npos ? end : end - start)) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank) {
+      joined += c;
+    } else if (!joined.empty() && joined.back() != ' ') {
+      joined += ' ';
+    }
+  }
+  return joined;
+}
+
+// Each option's help starts with the commands it belongs to, as the usage
+// checks in Cli::Run have them.
+TEST(Cli, HelpNamesTheCommandsOfEachOption) {
+  const Outcome help = RunCli({"--help"});
+  ASSERT_EQ(help.exitCode, kExitDone);
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"--fine", "--fine plan, table, set, serve, calibrate: "},
+      {"--reference-khz", "--reference-khz <KHZ> plan, table, set, serve, calibrate: "},
+      {"--port", "--port <DEVICE> set, serve: "},
+      {"--simulate", "--simulate set, serve: "},
+      {"--listen", "--listen <HOST:PORT> serve: "},
+      {"--trace", "--trace set: "},
+      {"--json", "--json plan: "},
+      {"--reset", "--reset calibrate: "},
+  };
+  for (const auto& [option, start] : rows) {
+    EXPECT_EQ(OptionHelp(help.out, option).rfind(start, 0), 0u) << OptionHelp(help.out, option);
+  }
 }
 
 TEST(Cli, PlanPrintsOneBlockOrOneJsonLinePerRequest) {

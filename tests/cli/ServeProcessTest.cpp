@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <future>
 #include <thread>
 #include <optional>
@@ -24,10 +27,12 @@
 #include "LineLog.h"
 #include "LineSettingsMade.h"
 #include "LoopbackClient.h"
+#include "PseudoTerminal.h"
 #include "ScratchDir.h"
 #include "chiplink/ProgrammingWord.h"
 #include "cli/PlanRow.h"
 #include "emulator/Ics307Emulator.h"
+#include "serial/SerialLinePort.h"
 #include "tuning/FindDividers.h"
 
 namespace ics307 {
@@ -47,6 +52,12 @@ std::optional<std::string> FindOnPath(const std::string& program) {
     if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
   }
   return std::nullopt;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 std::string LastLine(const std::string& text) {
@@ -97,6 +108,11 @@ class Server {
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
   const std::string& log() { return process_.errorOutput(); }
   ChildProcess::Result Stop(int signal = SIGTERM) { return process_.Stop(signal); }
+  bool Signal(int signal) const { return process_.Signal(signal); }
+  // Waits for the end after a signal sent with Signal.
+  ChildProcess::Result Wait() { return process_.Wait(); }
+  void HoldLog() { process_.HoldErrorOutput(); }
+  void ResumeLog() { process_.ResumeErrorOutput(); }
 
  private:
   static ChildProcess::Environment WithConfigHome(ChildProcess::Environment env,
@@ -192,7 +208,7 @@ TEST_F(ServeWithHamlib, SetsTheEmulatedChipAndReadsItBackWhileAnotherClientIdles
   EXPECT_TRUE(Contains(end.err, "disconnected (0 of 16)")) << end.err;
   const std::string word = HexBytes(MakeProgrammingWord(FindDividers(7074)));
   EXPECT_TRUE(Contains(end.err, "7074 kHz programmed, achieved 7074 kHz, word " + word +
-                                    " via Emulator"))
+                                    " via the built-in chip emulator"))
       << end.err;
   EXPECT_EQ(LastLine(end.err), "ics307 serve: stopped");
 }
@@ -208,7 +224,7 @@ TEST_F(ServeWithHamlib, ProgramsTheChipThroughTheSerialLines) {
   ASSERT_TRUE(port.ok());
   Server server({"--port", port.device(), "--no-start"}, port.Environment(5));
   ASSERT_TRUE(server.ok()) << server.startLine();
-  EXPECT_TRUE(Contains(server.startLine(), " for " + port.device()));
+  EXPECT_TRUE(Contains(server.startLine(), " for \"" + port.device() + "\""));
 
   LoopbackClient raw(server.port());
   raw.Send("F 7074000\nf\n");
@@ -332,7 +348,95 @@ TEST(ServeBinary, AStopDuringATransferLetsItEndWhole) {
   EXPECT_LT(programmed, end.err.find("ics307 serve: stopped"));
 }
 
+// A client that ends its input right after its commands (a half-close)
+// gets every reply before the server closes, and the chip ends on its last
+// set, as with rigctld.
+TEST(ServeBinary, AClientThatEndsItsInputGetsEveryReplyAndTheChipItsLastSet) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  Server server({"--port", port.device()}, port.Environment());
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  LoopbackClient client(server.port());
+  client.Send("F 7074000\nF 14074000\n");
+  client.ShutdownSending();
+  EXPECT_EQ(client.ReadUntilClosed(), "RPRT 0\nRPRT 0\n");
+  EXPECT_TRUE(client.closedByPeer());
+
+  LoopbackClient reader(server.port());
+  reader.Send("f\n");
+  EXPECT_EQ(reader.ReadLine(), "14074000\n");
+  Ics307Emulator chip;
+  const std::vector<std::uint32_t> latched = port.TakeLog().ReplayLatches(chip);
+  ASSERT_FALSE(latched.empty());
+  EXPECT_EQ(latched.back(), WordFor(14074));
+  EXPECT_TRUE(chip.faults().empty());
+  const ChildProcess::Result end = server.Stop();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  EXPECT_TRUE(Contains(end.err, "14074 kHz programmed")) << end.err;
+}
+
+// The exchange as a user types it: `printf ... | socat - TCP:HOST:PORT`.
+TEST(ServeBinary, CommandsPipedThroughSocatAreAllAnswered) {
+  const std::optional<std::string> socat = FindOnPath("socat");
+  if (!socat) GTEST_SKIP() << "socat is not installed (Debian: apt-get install socat)";
+  Server server({"--simulate"});
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  const ChildProcess::Result piped = ChildProcess::Run(
+      {"/bin/sh", "-c",
+       "printf 'F 7074000\\nF 14074000\\nf\\n' | \"$0\" - TCP:" + server.address(), *socat});
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.out, "RPRT 0\nRPRT 0\n14074000\n");
+  EXPECT_EQ(server.Stop().exitCode, 0);
+}
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "?";
+  }
+}
+
 class ServeStops : public testing::TestWithParam<int> {};
+
+// Each stop signal, SIGHUP too (the terminal closed, or a service manager's
+// reload), while a transfer is held at the gate: the server says it stops,
+// lets the transfer end whole (DTR high, the word latched), then ends with 0.
+TEST_P(ServeStops, ASignalDuringAHeldTransferLetsItEndWhole) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const std::filesystem::path gate = scratch.path() / "gate";
+  std::ofstream(gate).put('\n');
+  ChildProcess::Environment env = port.Environment();
+  env.emplace_back("ICS307_FAKE_LINES_GATE", gate.string());
+  Server server({"--port", port.device()}, env);
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  LoopbackClient client(server.port());
+  client.Send("F 7074000\n");
+  ASSERT_TRUE(WaitUntil([&] { return !LineLog::Read(port.logPath()).events().empty(); }));
+
+  ASSERT_TRUE(server.Signal(GetParam()));
+  const std::string stopping =
+      std::string("ics307 serve: ") + SignalName(GetParam()) + " received, stopping";
+  ASSERT_TRUE(WaitUntil([&] { return Contains(server.log(), stopping); })) << server.log();
+  std::filesystem::remove(gate);
+  const ChildProcess::Result end = server.Wait();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  const LineLog log = port.TakeLog();
+  ASSERT_FALSE(log.events().empty());
+  EXPECT_EQ(log.events().back().line, LineOp::DTR);
+  EXPECT_EQ(log.events().back().level, 1);
+  Ics307Emulator chip;
+  EXPECT_EQ(log.ReplayLatches(chip), std::vector<std::uint32_t>{WordFor(7074)});
+  EXPECT_TRUE(chip.faults().empty());
+  const std::size_t programmed = end.err.find("7074 kHz programmed");
+  ASSERT_NE(programmed, std::string::npos) << end.err;
+  EXPECT_LT(end.err.find(stopping), programmed);
+  EXPECT_EQ(LastLine(end.err), "ics307 serve: stopped");
+}
 
 TEST_P(ServeStops, OnTheSignalItClosesClientsAndEndsWithZero) {
   Server server({"--simulate"});
@@ -347,7 +451,296 @@ TEST_P(ServeStops, OnTheSignalItClosesClientsAndEndsWithZero) {
   EXPECT_TRUE(client.closedByPeer());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ServeStops, testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, ServeStops, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& signal) {
+                           return std::string(SignalName(signal.param));
+                         });
+
+// localhost in any case: 127.0.0.1 and, where the machine has it, ::1 on
+// the same port, both served.
+TEST(ServeBinary, LocalhostListensOnBothLoopbacks) {
+  BackgroundProcess serve({ICS307_CLI_BINARY, "serve", "--simulate", "--listen", "LocalHost:0"});
+  const std::string start = serve.ReadLine();
+  const std::string marker = "listening on 127.0.0.1:";
+  const std::size_t at = start.find(marker);
+  ASSERT_NE(at, std::string::npos) << start;
+  const int port = std::stoi(start.substr(at + marker.size()));
+  const std::string p = std::to_string(port);
+  LoopbackClient v4(static_cast<std::uint16_t>(port));
+  v4.Send("F 7074000\n");
+  EXPECT_EQ(v4.ReadLine(), "RPRT 0\n");
+  if (LoopbackClient::Ipv6LoopbackAvailable()) {
+    EXPECT_TRUE(Contains(start, marker + p + " and [::1]:" + p + " (Hamlib")) << start;
+    LoopbackClient v6(static_cast<std::uint16_t>(port), LoopbackClient::Family::Ipv6);
+    v6.Send("f\n");
+    EXPECT_EQ(v6.ReadLine(), "7074000\n");
+  } else {
+    EXPECT_TRUE(Contains(start, marker + p + " (Hamlib")) << start;
+  }
+  const ChildProcess::Result end = serve.Stop(SIGTERM);
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+}
+
+// Forty clients connect and close in a row while the server is held still,
+// so all of them wait in its backlog at once: each frees its place as soon
+// as it has gone, and none is turned away or makes another leave.
+TEST(ServeBinary, ClientsThatConnectAndCloseInARowAreNeverTurnedAway) {
+  Server server({"--simulate"});
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  ASSERT_TRUE(server.Signal(SIGSTOP));
+  for (int i = 0; i < 40; ++i) {
+    LoopbackClient gone(server.port());
+    ASSERT_TRUE(gone.connected());
+  }
+  ASSERT_TRUE(server.Signal(SIGCONT));
+  LoopbackClient last(server.port());
+  last.Send("F 7074000\n");
+  EXPECT_EQ(last.ReadLine(), "RPRT 0\n");
+  last.Close();
+  ASSERT_TRUE(WaitUntil([&] { return Count(server.log(), " disconnected (") == 41; })) << server.log();
+  const ChildProcess::Result end = server.Stop();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  EXPECT_EQ(Count(end.err, " connected ("), 41) << end.err;
+  EXPECT_FALSE(Contains(end.err, "refused")) << end.err;
+  EXPECT_FALSE(Contains(end.err, "make room")) << end.err;
+}
+
+// Sixteen connections take every place: the first has a set whose transfer
+// is held at the gate, the others say nothing. A seventeenth client gets in,
+// and the one closed to make room is the one silent longest of those
+// without a set waiting: the second, not the first, whose set then ends.
+TEST(ServeBinary, ANewClientTakesThePlaceOfTheOneSilentLongestNeverOfOneWhoseSetWaits) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const std::filesystem::path gate = scratch.path() / "gate";
+  std::ofstream(gate).put('\n');
+  ChildProcess::Environment env = port.Environment();
+  env.emplace_back("ICS307_FAKE_LINES_GATE", gate.string());
+  Server server({"--port", port.device()}, env);
+  ASSERT_TRUE(server.ok()) << server.startLine();
+
+  std::vector<std::unique_ptr<LoopbackClient>> clients;
+  clients.push_back(std::make_unique<LoopbackClient>(server.port()));
+  clients.front()->Send("F 7074000\n");
+  ASSERT_TRUE(WaitUntil([&] { return !LineLog::Read(port.logPath()).events().empty(); }))
+      << "the transfer has begun and waits at the gate";
+  for (int i = 1; i < 16; ++i) {
+    clients.push_back(std::make_unique<LoopbackClient>(server.port()));
+    const std::string count = "connected (" + std::to_string(i + 1) + " of 16)";
+    ASSERT_TRUE(WaitUntil([&] { return Contains(server.log(), count); })) << server.log();
+  }
+  LoopbackClient newcomer(server.port());
+  newcomer.Send("f\n");
+  EXPECT_FALSE(newcomer.ReadLine().empty());
+  const std::string second = "127.0.0.1:" + std::to_string(clients[1]->localPort());
+  const std::string newcomerName = "127.0.0.1:" + std::to_string(newcomer.localPort());
+  EXPECT_EQ(clients[1]->ReadUntilClosed(), "");
+  EXPECT_TRUE(clients[1]->closedByPeer());
+  EXPECT_TRUE(Contains(server.log(), "client " + second + " closed to make room for " +
+                                         newcomerName + ": all 16 places were taken"))
+      << server.log();
+
+  std::filesystem::remove(gate);
+  EXPECT_EQ(clients.front()->ReadLine(), "RPRT 0\n");
+  const ChildProcess::Result end = server.Stop();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  EXPECT_EQ(Count(end.err, "to make room"), 1) << end.err;
+  EXPECT_FALSE(Contains(end.err, "refused")) << end.err;
+  EXPECT_TRUE(Contains(end.err, "7074 kHz programmed")) << end.err;
+}
+
+// A port name is whatever the user gave, a terminal's escape sequences
+// included: serve quotes it in every message, as set does.
+TEST(ServeBinary, PortNamesAreQuotedInEveryMessage) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const std::string name = (scratch.path() / "tty\x1b[2Jodd").string();
+  std::filesystem::create_symlink(port.device(), name);
+  const std::string quoted = "\"" + scratch.path().string() + "/tty\\x1B[2Jodd\"";
+  Server server({"--port", name}, port.Environment(5));
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  EXPECT_TRUE(Contains(server.startLine(), " for " + quoted)) << server.startLine();
+  LoopbackClient client(server.port());
+  client.Send("F 7074000\nF 3500000\n");
+  EXPECT_EQ(client.Read(15), "RPRT -6\nRPRT 0\n");
+  const ChildProcess::Result end = server.Stop();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  EXPECT_TRUE(Contains(end.err, "ics307 serve: " + quoted + " is open")) << end.err;
+  EXPECT_TRUE(Contains(end.err, "7074 kHz not programmed: RTS on " + quoted + " failed"))
+      << end.err;
+  EXPECT_TRUE(Contains(end.err, " via " + quoted)) << end.err;
+  EXPECT_EQ(end.err.find('\x1b'), std::string::npos) << end.err;
+  EXPECT_EQ(server.startLine().find('\x1b'), std::string::npos);
+}
+
+// The sum of N over the log's "N log lines dropped" notices.
+int DroppedLines(const std::string& log) {
+  const std::string notice = " log lines dropped";
+  int dropped = 0;
+  for (std::size_t at = log.find(notice); at != std::string::npos; at = log.find(notice, at + 1)) {
+    const std::size_t start = log.rfind(' ', at - 1) + 1;
+    dropped += std::stoi(log.substr(start, at - start));
+  }
+  return dropped;
+}
+
+// Standard error a pipe that nobody reads: serve answers every client all
+// the same. The lines that could not be written are dropped and counted,
+// and once the pipe is read again the count is logged, so every line is
+// either there whole or counted.
+TEST(ServeBinary, ALogNobodyReadsNeverHoldsUpTheClients) {
+  Server server({"--simulate"});
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  // The lines of the start go first, so that every line after is a client's.
+  ASSERT_TRUE(WaitUntil([&] { return Contains(server.log(), " kHz programmed"); })) << server.log();
+  server.HoldLog();
+  constexpr int kClients = 300;  // two lines each, far more than a pipe of one page holds
+  for (int i = 0; i < kClients; ++i) {
+    LoopbackClient client(server.port());
+    client.Send("f\n");
+    ASSERT_FALSE(client.ReadLine().empty()) << "client " << i << " got no answer";
+  }
+  server.ResumeLog();
+  const auto accounted = [&] {
+    const std::string& log = server.log();
+    return Count(log, " connected (") + Count(log, " disconnected (") + DroppedLines(log);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return accounted() == 2 * kClients; }))
+      << accounted() << " lines there or counted, " << DroppedLines(server.log())
+      << " of them dropped:\n"
+      << server.log();
+  EXPECT_GT(DroppedLines(server.log()), 0) << "the pipe never filled up";
+
+  const ChildProcess::Result end = server.Stop();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  std::istringstream lines(end.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind("ics307 serve: ", 0), 0u) << "a line cut or mixed: " << line;
+  }
+  EXPECT_EQ(LastLine(end.err), "ics307 serve: stopped");
+}
+
+// After a failed transfer the port is opened again for the next one; when
+// that opening fails, the log says so, and does not name the line setting
+// the opening was made for.
+TEST(ServeBinary, AFailedReopenIsLoggedAsTheOpeningThatFailed) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const std::string adapter = (scratch.path() / "adapter").string();
+  std::filesystem::create_symlink(port.device(), adapter);
+  Server server({"--port", adapter, "--no-start"}, port.Environment(5));
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  LoopbackClient client(server.port());
+  client.Send("F 7074000\n");
+  EXPECT_EQ(client.ReadLine(), "RPRT -6\n");
+  std::filesystem::remove(adapter);  // the adapter is pulled out
+  client.Send("F 3500000\n");
+  EXPECT_EQ(client.ReadLine(), "RPRT -6\n");
+  const ChildProcess::Result end = server.Stop();
+  const std::string quoted = "\"" + adapter + "\"";
+  EXPECT_TRUE(Contains(end.err, "3500 kHz not programmed: OPENCOM on " + quoted +
+                                    " failed: No such file or directory [no such device]"))
+      << end.err;
+  for (const char* line : {"DTR on ", "RTS on ", "TXD on "}) {
+    EXPECT_FALSE(Contains(end.err.substr(end.err.find("3500 kHz not programmed")), line)) << end.err;
+  }
+}
+
+// A port that cannot be opened: set's message and serve's log point at the
+// likely cause, for each of the three faults users meet most.
+struct OpenFaultRow {
+  const char* what;
+  const char* fault;                 // as the messages name it
+  std::vector<const char*> hints;    // parts of the hint
+  friend void PrintTo(const OpenFaultRow& row, std::ostream* os) { *os << row.what; }
+};
+
+// What a row needs: a port that fails to open in its way, and a command
+// prefix (setpriv, for a user outside dialout) where it takes one.
+struct OpenFaultSetup {
+  std::string device;
+  std::vector<std::string> prefix;
+  std::optional<SerialLinePort> holder;  // another program holding the port
+};
+
+class PortOpenFaults : public testing::TestWithParam<OpenFaultRow> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pty_.ok() && scratch_.ok());
+    const std::string what = GetParam().what;
+    if (what == "no such device") {
+      setup_.device = (scratch_.path() / "ttyUSB7").string();
+    } else if (what == "in use") {
+      setup_.device = pty_.slavePath();
+      setup_.holder.emplace(pty_.slavePath());
+      ASSERT_TRUE(setup_.holder->OPENCOM("COM1:").ok());
+    } else {
+      // Root passes every permission check: only another user shows what a
+      // user outside dialout sees (the pseudo-terminal is root's, mode 0620).
+      const bool setpriv = ::access("/usr/bin/setpriv", X_OK) == 0;
+      if (::geteuid() != 0 || !setpriv) GTEST_SKIP() << "needs root and setpriv to be another user";
+      setup_.device = pty_.slavePath();
+      setup_.prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+  }
+
+  std::vector<std::string> Command(std::vector<std::string> args) const {
+    std::vector<std::string> argv = setup_.prefix;
+    argv.push_back(ICS307_CLI_BINARY);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  }
+
+  void ExpectPointedAtTheCause(const std::string& text) const {
+    EXPECT_TRUE(Contains(text, "OPENCOM on \"" + setup_.device + "\" failed")) << text;
+    EXPECT_TRUE(Contains(text, std::string("[") + GetParam().fault + "]")) << text;
+    for (const char* hint : GetParam().hints) {
+      EXPECT_TRUE(Contains(text, hint)) << hint << "\n" << text;
+    }
+  }
+
+  PseudoTerminal pty_;
+  ScratchDir scratch_;
+  OpenFaultSetup setup_;
+};
+
+TEST_P(PortOpenFaults, SetSaysWhatLikelyStandsBehindIt) {
+  const ChildProcess::Result r = ChildProcess::Run(
+      Command({"set", "3500", "--port", setup_.device}), {{"HOME", "/tmp"}});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  ExpectPointedAtTheCause(r.err);
+}
+
+TEST_P(PortOpenFaults, ServesLogSaysWhatLikelyStandsBehindIt) {
+  BackgroundProcess serve(
+      Command({"serve", "--listen", "127.0.0.1:0", "--port", setup_.device}), {{"HOME", "/tmp"}});
+  ASSERT_TRUE(Contains(serve.ReadLine(), "listening on 127.0.0.1:"));
+  ASSERT_TRUE(WaitUntil([&] { return Contains(serve.errorOutput(), "cannot open the port"); }))
+      << serve.errorOutput();
+  const ChildProcess::Result end = serve.Stop(SIGTERM);
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  ExpectPointedAtTheCause(end.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PortOpenFaults,
+    testing::Values(
+        OpenFaultRow{"no such device", "no such device", {"plugged in", "brltty", "CH340"}},
+        OpenFaultRow{"in use", "in use by another program",
+                     {"another program holds", "ModemManager", "ID_MM_DEVICE_IGNORE",
+                      "another ics307"}},
+        OpenFaultRow{"permission denied", "permission denied", {"dialout"}}),
+    [](const testing::TestParamInfo<OpenFaultRow>& row) {
+      std::string name = row.param.what;
+      for (char& c : name) c = c == ' ' ? '_' : c;
+      return name;
+    });
 
 TEST(ServeBinary, APortInUseIsReportedWithExitOne) {
   Server first({"--simulate"});

@@ -233,7 +233,7 @@ TEST(EngineRigTarget, APortThatCannotOpenIsReportedAndEverySetFailsWithTheReason
   target.SetKHz(7074, [&answers](const SetResult& r) { answers.push_back({7074, r}); });
   ASSERT_TRUE(TurnUntil([&] { return answers.size() == 1; }));
   EXPECT_EQ(answers[0].result.outcome, Outcome::Failed);
-  EXPECT_NE(answers[0].result.reason.find("on /dev/ics307-no-such-device failed"),
+  EXPECT_NE(answers[0].result.reason.find("on \"/dev/ics307-no-such-device\" failed"),
             std::string::npos)
       << answers[0].result.reason;
   EXPECT_NE(answers[0].result.reason.find("[no such device]"), std::string::npos);

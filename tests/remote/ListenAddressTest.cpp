@@ -10,7 +10,8 @@ namespace {
 
 struct AddressRow {
   std::string text;
-  std::string parsed;  // Text() of the result; empty: refused
+  std::string parsed;             // Text() of the result; empty: refused
+  bool alsoIpv6Loopback = false;  // localhost: ::1 as well, where the system has it
   friend void PrintTo(const AddressRow& row, std::ostream* os) { *os << '"' << row.text << '"'; }
 };
 
@@ -28,6 +29,7 @@ TEST_P(ParseListenAddressTable, ReadsHostAndPortOrSaysWhatIsExpected) {
   }
   ASSERT_TRUE(address.has_value()) << error.toStdString();
   EXPECT_EQ(address->Text().toStdString(), row.parsed);
+  EXPECT_EQ(address->alsoIpv6Loopback, row.alsoIpv6Loopback);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,10 +38,16 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressRow{"[::1]:4532", "[::1]:4532"},
                     AddressRow{"0.0.0.0:4532", "0.0.0.0:4532"},
                     AddressRow{"[::]:0", "[::]:0"},
-                    AddressRow{"localhost:4533", "127.0.0.1:4533"},
+                    AddressRow{"localhost:4533", "127.0.0.1:4533", true},
+                    AddressRow{"LocalHost:0", "127.0.0.1:0", true},
+                    AddressRow{"LOCALHOST:65535", "127.0.0.1:65535", true},
                     AddressRow{"192.168.1.20:65535", "192.168.1.20:65535"},
+                    AddressRow{"10.100.0.255:1", "10.100.0.255:1"},
+                    AddressRow{"[::ffff:127.0.0.1]:4532", "[::ffff:127.0.0.1]:4532"},
                     AddressRow{"[fe80::1%1]:4532", "[fe80::1%1]:4532"}));
 
+// Forms a resolver or inet_aton would take, but nobody means on a command
+// line: "0:0" would listen on every interface, "0177.0.0.1" is octal.
 INSTANTIATE_TEST_SUITE_P(
     Refused, ParseListenAddressTable,
     testing::Values(AddressRow{"", ""}, AddressRow{"4532", ""}, AddressRow{"127.0.0.1", ""},
@@ -47,12 +55,27 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressRow{"127.0.0.1:65536", ""}, AddressRow{"127.0.0.1:-1", ""},
                     AddressRow{"127.0.0.1:+80", ""}, AddressRow{"127.0.0.1:4532x", ""},
                     AddressRow{"127.0.0.1: 4532", ""}, AddressRow{"127.0.0.1:0004532", ""},
-                    AddressRow{"::1:4532", ""}, AddressRow{"[127.0.0.1]:4532", ""},
-                    AddressRow{"[::1]", ""}, AddressRow{"[::1:4532", ""},
-                    AddressRow{"example.com:4532", ""}, AddressRow{"*:4532", ""}));
+                    AddressRow{"127.0.0.1:04532", ""}, AddressRow{"::1:4532", ""},
+                    AddressRow{"[127.0.0.1]:4532", ""}, AddressRow{"[::1]", ""},
+                    AddressRow{"[::1:4532", ""}, AddressRow{"example.com:4532", ""},
+                    AddressRow{"*:4532", ""}, AddressRow{"0:0", ""},
+                    AddressRow{"0177.0.0.1:4532", ""}, AddressRow{"127.0.0.01:4532", ""},
+                    AddressRow{"2130706433:0", ""}, AddressRow{"0x7f000001:0", ""},
+                    AddressRow{"0x7f.0.0.1:0", ""}, AddressRow{"127.1:0", ""},
+                    AddressRow{"127.0.1:0", ""}, AddressRow{"1.2.3.4.5:0", ""},
+                    AddressRow{"127.0.0.:0", ""}, AddressRow{"127..0.1:0", ""},
+                    AddressRow{"127.0.0.256:0", ""}, AddressRow{"127.0.0.1000:0", ""},
+                    AddressRow{" 127.0.0.1:4532", ""}, AddressRow{"127.0.0.1 :4532", ""},
+                    AddressRow{"127.0.0.1:4532 ", ""}, AddressRow{"127.0.0.1:4532\n", ""},
+                    AddressRow{"127.0.0.1\t:4532", ""}, AddressRow{"[ ::1]:4532", ""},
+                    AddressRow{"[::1 ]:4532", ""}, AddressRow{"[::1] :4532", ""},
+                    AddressRow{"\xef\xbc\x91\x32\x37.0.0.1:4532", ""},  // a fullwidth 1
+                    AddressRow{"localhost.:4532", ""}, AddressRow{"localhost6:4532", ""},
+                    AddressRow{"[localhost]:4532", ""}, AddressRow{"ip6-localhost:4532", ""}));
 
 TEST(ListenAddress, DefaultsToRigctldsPortOnLoopback) {
   EXPECT_EQ(ListenAddress{}.Text().toStdString(), "127.0.0.1:4532");
+  EXPECT_FALSE(ListenAddress{}.alsoIpv6Loopback);
   QString error;
   const std::optional<ListenAddress> odd =
       ParseListenAddress(QStringLiteral("a\x1b[2Jb:1"), &error);

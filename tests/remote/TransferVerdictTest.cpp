@@ -51,7 +51,7 @@ std::vector<VerdictRow> Rows() {
   failed.transfer = LineStatus::Failed(
       {"/dev/ttyUSB0", "RTS", LineFault::DeviceLost, "Input/output error"});
   rows.push_back({"a line failed", failed, Outcome::Failed,
-                  "RTS on /dev/ttyUSB0 failed: Input/output error [device lost]"});
+                  "RTS on \"/dev/ttyUSB0\" failed: Input/output error [device lost]"});
   TransferReport thrown = Report();
   thrown.thrown = "bad_alloc";
   rows.push_back({"the port threw", thrown, Outcome::Failed, "failed unexpectedly: bad_alloc"});

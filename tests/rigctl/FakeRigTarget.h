@@ -30,7 +30,11 @@ class FakeRigTarget : public RigTarget {
 
   // Reports the oldest held request: with the outcome planned when it came,
   // or with the one given.
-  void ReleaseOldest() { Release(held_.front().result); }
+  void ReleaseOldest() {
+    // A copy: Release drops the held entry before it reports the outcome.
+    const SetResult planned = held_.front().result;
+    Release(planned);
+  }
   void Release(const SetResult& result) {
     Held held = std::move(held_.front());
     held_.pop_front();

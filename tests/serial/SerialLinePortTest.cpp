@@ -116,7 +116,8 @@ TEST(SerialLinePort, OpensAgainAfterAFailure) {
 
   SerialLinePort port(adapter);
   ExpectFailure(port.OPENCOM("COM1:"), adapter, "OPENCOM", LineFault::NoDevice, "No such file");
-  ExpectFailure(port.TXD(1), adapter, "TXD", LineFault::NoDevice, "No such file");
+  // Opened again for TXD; the opening is what fails.
+  ExpectFailure(port.TXD(1), adapter, "OPENCOM", LineFault::NoDevice, "No such file");
 
   fs::create_symlink(pty.slavePath(), adapter);
   EXPECT_TRUE(port.TXD(1).ok());
@@ -136,7 +137,8 @@ TEST(SerialLinePort, RefusesTheSystemConsoleWithoutOpeningIt) {
   ExpectFailure(opened, pty.slavePath(), "OPENCOM", LineFault::ConsoleRefused, "system console");
   EXPECT_NE(opened.error().reason.find("SysRq"), std::string::npos);
   EXPECT_FALSE(port.isOpen());
-  ExpectFailure(port.DTR(0), pty.slavePath(), "DTR", LineFault::ConsoleRefused, "system console");
+  ExpectFailure(port.DTR(0), pty.slavePath(), "OPENCOM", LineFault::ConsoleRefused,
+                "system console");
   EXPECT_FALSE(port.isOpen());
 }
 

@@ -68,8 +68,13 @@ BackgroundProcess::~BackgroundProcess() {
   if (err_ >= 0) ::close(err_);
 }
 
+void BackgroundProcess::HoldErrorOutput() {
+  errHeld_ = true;
+  if (err_ >= 0) ::fcntl(err_, F_SETPIPE_SZ, 4096);
+}
+
 void BackgroundProcess::Collect(int timeoutMs) {
-  pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+  pollfd fds[2] = {{out_, POLLIN, 0}, {errHeld_ ? -1 : err_, POLLIN, 0}};
   if (::poll(fds, 2, timeoutMs) <= 0) return;
   if (fds[0].revents != 0 && out_ >= 0) ReadInto(out_, outText_);
   if (fds[1].revents != 0 && err_ >= 0) ReadInto(err_, errText_);
@@ -90,26 +95,34 @@ std::string BackgroundProcess::ReadLine() {
 }
 
 const std::string& BackgroundProcess::errorOutput() {
-  while (err_ >= 0) {
+  while (err_ >= 0 && !errHeld_) {
     pollfd p{err_, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0 || !ReadInto(err_, errText_)) break;
   }
   return errText_;
 }
 
+bool BackgroundProcess::Signal(int signal) const { return pid_ > 0 && ::kill(pid_, signal) == 0; }
+
 ChildProcess::Result BackgroundProcess::Stop(int signal) {
+  if (pid_ <= 0) return {};
+  ::kill(pid_, signal);
+  if (signal == SIGKILL) killed_ = true;
+  return Wait();
+}
+
+ChildProcess::Result BackgroundProcess::Wait() {
   ChildProcess::Result result;
   if (pid_ <= 0) return result;
-  ::kill(pid_, signal);
-  // A program that ignores the signal is killed after the guard, so the
-  // test fails on its exit code instead of hanging.
+  errHeld_ = false;
+  // A program that does not end is killed after the guard, so the test
+  // fails on its exit code instead of hanging.
   const auto deadline = std::chrono::steady_clock::now() + kGuard;
-  bool killed = signal == SIGKILL;
   while (out_ >= 0 || err_ >= 0) {
     Collect(100);
-    if (!killed && std::chrono::steady_clock::now() > deadline) {
+    if (!killed_ && std::chrono::steady_clock::now() > deadline) {
       ::kill(pid_, SIGKILL);
-      killed = true;
+      killed_ = true;
     }
   }
   int status = 0;

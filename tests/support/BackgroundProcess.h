@@ -27,6 +27,18 @@ class BackgroundProcess {
   std::string ReadLine();
   // What it wrote to standard error so far.
   const std::string& errorOutput();
+  // Stops reading the program's standard error, so that the pipe fills up
+  // and the program's writes to it block, as when nobody reads a pipe; the
+  // pipe is made as small as the system allows (one page). ResumeErrorOutput
+  // reads it again.
+  void HoldErrorOutput();
+  void ResumeErrorOutput() { errHeld_ = false; }
+  // Sends `signal` and returns at once (SIGSTOP and SIGCONT hold the
+  // program still while the test sets something up).
+  bool Signal(int signal) const;
+  // Waits for the end (after a signal sent with Signal) and returns the
+  // exit code and all of the output; killed after a guard against a hang.
+  ChildProcess::Result Wait();
   // Sends `signal`, waits for the end and returns the exit code
   // (128 + signal number when it died of one) and all of its output.
   ChildProcess::Result Stop(int signal);
@@ -36,6 +48,8 @@ class BackgroundProcess {
   void Collect(int timeoutMs);
 
   pid_t pid_ = -1;
+  bool killed_ = false;
+  bool errHeld_ = false;
   int out_ = -1;
   int err_ = -1;
   std::string outText_;

@@ -20,15 +20,26 @@ constexpr auto kGuard = std::chrono::seconds(20);
 
 }  // namespace
 
-LoopbackClient::LoopbackClient(std::uint16_t port) {
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+LoopbackClient::LoopbackClient(std::uint16_t port, Family family) {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  if (family == Family::Ipv4) {
+    auto& address = reinterpret_cast<sockaddr_in&>(storage);
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    length = sizeof address;
+  } else {
+    auto& address = reinterpret_cast<sockaddr_in6&>(storage);
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(port);
+    address.sin6_addr = in6addr_loopback;
+    length = sizeof address;
+  }
+  fd_ = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   // On loopback the kernel completes the handshake itself; the server
   // accepts it from its backlog when its event loop turns.
-  if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&storage), length) != 0) {
     Close();
     return;
   }
@@ -40,6 +51,31 @@ LoopbackClient::~LoopbackClient() { Close(); }
 void LoopbackClient::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+bool LoopbackClient::Ipv6LoopbackAvailable() {
+  const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+std::uint16_t LoopbackClient::localPort() const {
+  sockaddr_storage storage{};
+  socklen_t length = sizeof storage;
+  if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&storage), &length) != 0) return 0;
+  if (storage.ss_family == AF_INET6) {
+    return ntohs(reinterpret_cast<const sockaddr_in6&>(storage).sin6_port);
+  }
+  return ntohs(reinterpret_cast<const sockaddr_in&>(storage).sin_port);
+}
+
+void LoopbackClient::ShutdownSending() {
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
 }
 
 std::size_t LoopbackClient::TrySend(std::string_view bytes) {

@@ -15,12 +15,20 @@ namespace ics307 {
 // hang, never on a schedule.
 class LoopbackClient {
  public:
-  explicit LoopbackClient(std::uint16_t port);
+  enum class Family { Ipv4, Ipv6 };
+
+  // Connects to 127.0.0.1:port, or [::1]:port.
+  explicit LoopbackClient(std::uint16_t port, Family family = Family::Ipv4);
   ~LoopbackClient();
   LoopbackClient(const LoopbackClient&) = delete;
   LoopbackClient& operator=(const LoopbackClient&) = delete;
 
+  // Whether this machine lets a program listen on ::1 at all.
+  static bool Ipv6LoopbackAvailable();
+
   bool connected() const { return fd_ >= 0; }
+  // The client's own port, as the server names the peer ("127.0.0.1:<port>").
+  std::uint16_t localPort() const;
   // Sends all of `bytes`, turning the event loop while the socket is full.
   void Send(std::string_view bytes);
   // Sends what the socket takes now; returns how many bytes that was.
@@ -39,6 +47,9 @@ class LoopbackClient {
   // A client that sends and never reads what comes back.
   void StopReading() { reading_ = false; }
   void Close();
+  // Sends the end of input (shutdown of the sending side, a half-close as
+  // `printf ... | socat - TCP:...` makes) and goes on reading.
+  void ShutdownSending();
 
   // Turns the event loop and collects what arrives until `done` holds;
   // false when the guard ran out first.

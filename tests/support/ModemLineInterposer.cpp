@@ -11,8 +11,11 @@
 // out. ICS307_FAKE_LINES_LATENCY_US=n makes every line setting take n
 // microseconds longer, as a USB serial adapter does, where each change is a
 // USB control transfer: about 1000 (FTDI, CP210x, CH340 on Linux) to 4000-5000
-// (PL2303, Windows). Every other file descriptor and request goes to the real
-// ioctl.
+// (PL2303, Windows). ICS307_FAKE_LINES_GATE=path holds the transfer: while
+// that file exists, every line setting, once logged, waits for it to go, so
+// a test knows a transfer has begun (its log is not empty) and that it
+// cannot end before the test removes the file. Every other file descriptor
+// and request goes to the real ioctl.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -92,6 +95,15 @@ void AdapterLatency() {
   }
 }
 
+// Waits while the gate file exists. A wait for the test's own step, not a
+// timing: the millisecond naps only keep the check from spinning.
+void HoldAtGate() {
+  const char* gate = std::getenv("ICS307_FAKE_LINES_GATE");
+  if (gate == nullptr || *gate == '\0') return;
+  const timespec nap{0, 1000000};
+  while (::access(gate, F_OK) == 0) ::nanosleep(&nap, nullptr);
+}
+
 // True when this line setting is the one chosen to fail. The count starts
 // again whenever the variable changes, so a process that runs many transfers
 // (the window's tests) can aim at the k-th setting of the next one.
@@ -140,6 +152,7 @@ int FakeLines(unsigned long request, void* arg) {
       } else {
         SetModemBits(bits, request == TIOCMBIS);
       }
+      HoldAtGate();
       return 0;
     }
     case TIOCSBRK:
@@ -148,6 +161,7 @@ int FakeLines(unsigned long request, void* arg) {
       if (FailThisOne()) break;
       gTxd = request == TIOCSBRK ? 1 : 0;
       Log("TXD", gTxd);
+      HoldAtGate();
       return 0;
     default:
       return -2;  // not a line request: the real ioctl handles it

@@ -108,6 +108,14 @@ void WindowOptionsTest::parsesTheListenAddress_data() {
                                 << "--listen: ";
   QTest::newRow("IPv6 without brackets") << QStringList{p, "--listen", "::1:4532"} << ""
                                          << "--listen: ";
+  QTest::newRow("every interface, inet_aton's way") << QStringList{p, "--listen", "0:0"} << ""
+                                                   << "--listen: \"0:0\" is not HOST:PORT";
+  QTest::newRow("octal") << QStringList{p, "--listen", "0177.0.0.1:4532"} << ""
+                         << "\"0177.0.0.1:4532\" is not";
+  QTest::newRow("blank") << QStringList{p, "--listen", "127.0.0.1 :4532"} << ""
+                         << "\"127.0.0.1 :4532\" is not";
+  QTest::newRow("localhost in capitals")
+      << QStringList{p, "--listen", "LocalHost:4532"} << "127.0.0.1:4532" << "";
   QTest::newRow("no value") << QStringList{p, "--listen"} << "" << "listen";
 }
 
