@@ -15,11 +15,12 @@ constexpr qint64 kSocketReadBufferBytes = 16 * 1024;
 
 }  // namespace
 
-RigctlConnection::RigctlConnection(QTcpSocket* socket, RigTarget& target, QObject* parent)
+RigctlConnection::RigctlConnection(QTcpSocket* socket, RigTarget& target, RigModeState& modes,
+                                   QObject* parent)
     : QObject(parent),
       socket_(socket),
       peer_(EndpointText(socket->peerAddress(), socket->peerPort())),
-      session_(target, [this] {
+      session_(target, modes, [this] {
         Send(session_.Take());
         Pump();
       }) {
@@ -43,7 +44,7 @@ void RigctlConnection::Close() {
 }
 
 void RigctlConnection::Pump() {
-  while (!closing_ && !session_.waiting() && socket_->bytesToWrite() < kMaxUnsentBytes &&
+  while (!closing_ && !session_.readPaused() && socket_->bytesToWrite() < kMaxUnsentBytes &&
          socket_->bytesAvailable() > 0) {
     const QByteArray chunk = socket_->read(kReadChunkBytes);
     Send(session_.Feed(std::string_view(chunk.constData(), static_cast<size_t>(chunk.size()))));

@@ -10,6 +10,7 @@ class QTcpSocket;
 namespace ics307 {
 
 class RigTarget;
+struct RigModeState;
 
 // One client of the rigctld server: carries bytes between its socket and its
 // RigctlSession without ever blocking. A client that sends faster than it
@@ -23,8 +24,9 @@ class RigctlConnection : public QObject {
   static constexpr qint64 kMaxUnsentBytes = 64 * 1024;
   static constexpr qint64 kReadChunkBytes = 4096;
 
-  // Takes over `socket` (connected) as a child.
-  RigctlConnection(QTcpSocket* socket, RigTarget& target, QObject* parent = nullptr);
+  // Takes over `socket` (connected) as a child; `modes` is the server's.
+  RigctlConnection(QTcpSocket* socket, RigTarget& target, RigModeState& modes,
+                   QObject* parent = nullptr);
 
   // "127.0.0.1:53422", "[::1]:53422"
   const QString& peer() const { return peer_; }

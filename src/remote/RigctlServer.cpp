@@ -43,7 +43,7 @@ void RigctlServer::AcceptPending() {
       emit clientRefused(peer);
       continue;
     }
-    auto* connection = new RigctlConnection(socket, target_, this);
+    auto* connection = new RigctlConnection(socket, target_, modes_, this);
     connect(connection, &RigctlConnection::finished, this, &RigctlServer::Forget);
     ++clients_;
     emit clientConnected(connection->peer());

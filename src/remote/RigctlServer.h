@@ -5,6 +5,7 @@
 #include <QTcpServer>
 
 #include "remote/ListenAddress.h"
+#include "rigctl/RigModeState.h"
 
 namespace ics307 {
 
@@ -43,6 +44,7 @@ class RigctlServer : public QObject {
   void Forget(RigctlConnection* connection);
 
   RigTarget& target_;
+  RigModeState modes_;  // shared by every client's session
   QTcpServer server_;
   int clients_ = 0;
 };

@@ -174,8 +174,8 @@ TEST_F(ServeWithHamlib, SetsTheEmulatedChipAndReadsItBackWhileAnotherClientIdles
 
   idle.Send("74000\nf\n");
   EXPECT_EQ(idle.Read(15), "RPRT 0\n7074000\n");
-  idle.Send("F 7074000Hz\n\x01\nM USB 0\nq\n");
-  EXPECT_EQ(idle.ReadUntilClosed(), "RPRT -1\nRPRT -1\nRPRT -4\nRPRT 0\n");
+  idle.Send("F 7074000Hz\n\x01\nM USB 0\nT 1\nq\n");
+  EXPECT_EQ(idle.ReadUntilClosed(), "RPRT -1\nRPRT -1\nRPRT 0\nRPRT -4\nRPRT 0\n");
 
   const ChildProcess::Result end = server.Stop();
   EXPECT_EQ(end.exitCode, 0) << end.err;
