@@ -107,11 +107,14 @@ std::string StepsAndFilters() {
                      "\nTuning steps status:\tOK (0)\n" + "Filters:\n\t" +
                      FrequencyText(RigModeState::kNormalPassbandHz) + ":   \t" + modes + "\n" +
                      "Bandwidths:\n";
+  const std::string widths = "\tNormal: " + FrequencyText(RigModeState::kNormalPassbandHz) +
+                             ",\tNarrow: " + FrequencyText(0) + ",\tWide: " + FrequencyText(0) +
+                             "\n";
   for (RigModeBit bit = 1; bit != 0; bit <<= 1) {
     if ((AllRigModes() & bit) == 0) continue;
-    text += "\t" + std::string(RigModeName(bit)) + "\tNormal: " +
-            FrequencyText(RigModeState::kNormalPassbandHz) + ",\tNarrow: " + FrequencyText(0) +
-            ",\tWide: " + FrequencyText(0) + "\n";
+    text += '\t';
+    text += RigModeName(bit);
+    text += widths;
   }
   return text +
          "Spectrum scopes: None\n"

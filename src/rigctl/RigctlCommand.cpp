@@ -16,7 +16,7 @@ struct Spelling {
 };
 
 // Hamlib's own letters, long names, argument counts and flags
-// (tests/rigctl_parse.c, test_list).
+// (tests/rigctl_parse.c, test_list), in the order of RigctlCommand::Name.
 constexpr std::array<Spelling, 17> kSpellings = {{
     {'F', "set_freq", Name::SetFreq, {"set_freq", 1, Vfo::Target, false}},
     {'f', "get_freq", Name::GetFreq, {"get_freq", 0, Vfo::Target, true}},
@@ -38,6 +38,14 @@ constexpr std::array<Spelling, 17> kSpellings = {{
 }};
 
 constexpr RigctlCommandInfo kUnknownInfo{"", 0, Vfo::None, false};
+
+constexpr bool InNameOrder() {
+  for (std::size_t i = 0; i < kSpellings.size(); ++i) {
+    if (static_cast<std::size_t>(kSpellings[i].name) != i + 1) return false;
+  }
+  return true;
+}
+static_assert(InNameOrder(), "kSpellings must follow the order of RigctlCommand::Name");
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -71,10 +79,10 @@ Name Lookup(std::string_view word) {
 }  // namespace
 
 const RigctlCommandInfo& InfoOf(Name name) {
-  for (const Spelling& s : kSpellings) {
-    if (s.name == name) return s.info;
-  }
-  return kUnknownInfo;
+  // kSpellings lists the commands in the order of Name, after Unknown.
+  const auto index = static_cast<std::size_t>(name);
+  if (index == 0 || index > kSpellings.size()) return kUnknownInfo;
+  return kSpellings[index - 1].info;
 }
 
 void RigctlLine::Parse(std::string_view line) {

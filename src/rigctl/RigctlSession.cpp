@@ -234,7 +234,7 @@ void RigctlSession::SetFrequency(std::string_view hertz, Turn& turn) {
   Flush();
 }
 
-void RigctlSession::Enqueue(Turn turn) {
+void RigctlSession::Enqueue(Turn&& turn) {
   if (!queue_.empty()) {
     queue_.push_back(std::move(turn));
     return;
@@ -244,7 +244,7 @@ void RigctlSession::Enqueue(Turn turn) {
   if (turn.closeAfter) closing_ = true;
 }
 
-void RigctlSession::StopReading(Turn turn) {
+void RigctlSession::StopReading(Turn&& turn) {
   stopReading_ = true;
   Enqueue(std::move(turn));
 }

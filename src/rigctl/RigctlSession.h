@@ -99,13 +99,13 @@ class RigctlSession {
                       std::span<const std::string_view>& values) const;
   void ReadValues(std::span<const std::string_view> values, Turn& turn);
   void SetFrequency(std::string_view hertz, Turn& turn);
-  void Enqueue(Turn turn);
+  void Enqueue(Turn&& turn);
   void Answer(Turn& turn);
   void AnswerQuery(const Turn& turn, std::string& out);
   void Flush();
   void FinishIfDone();
   void OnSetDone(std::uint64_t id, const SetResult& result);
-  void StopReading(Turn turn);
+  void StopReading(Turn&& turn);
 
   RigTarget& target_;
   RigModeState& modes_;
