@@ -52,7 +52,8 @@ class FakeRigTarget : public RigTarget {
     Completion done;
   };
 
-  void ReleaseAt(std::size_t index, const SetResult& result) {
+  // `result` by value: it may be the held request's own, erased here.
+  void ReleaseAt(std::size_t index, SetResult result) {
     Held held = std::move(held_[index]);
     held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
     Finish(held.khz, result, held.done);
