@@ -11,11 +11,15 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "ScratchDir.h"
 #include "ServeUnderTest.h"
@@ -37,7 +41,12 @@ class Client {
       fd_ = -1;
     }
     const int on = 1;
-    if (fd_ >= 0) ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A reply that never comes ends the benchmark with an error, not a hang.
+    const timeval guard{10, 0};
+    if (fd_ >= 0) {
+      ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    }
   }
   ~Client() {
     if (fd_ >= 0) ::close(fd_);
@@ -83,12 +92,26 @@ class Client {
   std::string pending_;
 };
 
-// Both servers, started once for the whole run.
+// Both servers, started once for the whole run. The server's log is read
+// as it comes: a full pipe would stop it (it logs every set).
 struct Servers {
-  Servers() : rigctld(1, (scratch.path() / "no-port").string()) {}
+  Servers() : rigctld(1, (scratch.path() / "no-port").string()) {
+    drain = std::thread([this] {
+      while (!stop.load()) {
+        (void)ours.log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+  ~Servers() {
+    stop.store(true);
+    drain.join();
+  }
   ics307::ServeUnderTest ours;
   ics307::ScratchDir scratch;
   ics307::HamlibDaemon rigctld;
+  std::atomic<bool> stop{false};
+  std::thread drain;
 };
 
 Servers& Running() {
@@ -109,14 +132,14 @@ std::unique_ptr<Client> Connect(benchmark::State& state) {
     state.SkipWithError("ics307 serve did not start");
     return nullptr;
   }
-  auto client = std::make_unique<Client>(theirs ? servers.rigctld.port() : servers.ours.port());
-  // A known state, and a connection that answers (rigctld now and then
-  // resets one it has just accepted).
-  if (!client->ok() || !client->Send("F 7074000\n") || !client->ReadLines(1)) {
-    state.SkipWithError("the server did not answer");
-    return nullptr;
+  // A known state, and a connection that answers: rigctld now and then
+  // resets one it has just accepted.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    auto client = std::make_unique<Client>(theirs ? servers.rigctld.port() : servers.ours.port());
+    if (client->ok() && client->Send("F 7074000\n") && client->ReadLines(1)) return client;
   }
-  return client;
+  state.SkipWithError("the server did not answer");
+  return nullptr;
 }
 
 void BM_RoundTripOfGetFreq(benchmark::State& state) {
