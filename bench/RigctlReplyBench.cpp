@@ -16,7 +16,16 @@
 //   set_median_ms                     reply time of `F`: the transfer and the round trip
 //
 // Goal: `f` never waits for a transfer, so its reply time stays far below
-// the transfer's whatever the adapter's latency. ICS307_SERVE_BINARY names
+// the transfer's whatever the adapter's latency.
+//
+// BM_SetBehindARunningTransfer measures what a client such as fldigi should
+// allow a set before it gives up and sends it again: one client sets and a
+// second sets as soon as the first one's transfer has begun (the first line
+// setting is in the interposer's log), the longest a set can wait.
+//
+//   set_alone_ms                      the first set's reply time: one transfer
+//   set_behind_median_ms, _max_ms     the second's: the rest of the running
+//                                     transfer, then its own ICS307_SERVE_BINARY names
 // another build of ics307 to measure instead, for a comparison with an
 // earlier version of the server.
 #include <benchmark/benchmark.h>
@@ -131,6 +140,56 @@ void BM_ReadWhileATransferRuns(benchmark::State& state) {
   state.counters["set_median_ms"] = Percentile(busy.setMs, 0.5);
 }
 BENCHMARK(BM_ReadWhileATransferRuns)->ArgName("latency_us")->Arg(0)->Arg(1000)->Arg(4000)
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int kBehindSamples = 8;
+
+void BM_SetBehindARunningTransfer(benchmark::State& state) {
+  const int latencyUs = static_cast<int>(state.range(0));
+  FakeModemLines lines;
+  BackgroundProcess serve({ServeBinary(), "serve", "--listen", "127.0.0.1:0", "--port", lines.device()},
+                          lines.Environment(ICS307_INTERPOSER, 0, latencyUs));
+  const std::uint16_t port = PortOf(serve.ReadLine());
+  if (port == 0) {
+    state.SkipWithError("ics307 serve did not start");
+    return;
+  }
+  LoopbackClient first(port);
+  LoopbackClient second(port);
+  // What the server programmed at its start, if anything, has ended once this is answered.
+  first.Send("F 3500000\n");
+  bool failed = first.ReadLine() != "RPRT 0\n";
+  std::vector<double> aloneMs;
+  std::vector<double> behindMs;
+  for (auto _ : state) {
+    for (int i = 0; i < kBehindSamples && !failed; ++i) {
+      lines.TakeLog();
+      const auto start = Clock::now();
+      first.Send(i % 2 == 0 ? "F 7074000\n" : "F 14074000\n");
+      const auto guard = start + std::chrono::seconds(10);
+      while (ics307::LineLog::Read(lines.logPath()).events().empty() && Clock::now() < guard) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      const auto behindStart = Clock::now();
+      second.Send(i % 2 == 0 ? "F 10136000\n" : "F 3573000\n");
+      failed = first.ReadLine() != "RPRT 0\n";
+      aloneMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      failed = failed || second.ReadLine() != "RPRT 0\n";
+      behindMs.push_back(
+          std::chrono::duration<double, std::milli>(Clock::now() - behindStart).count());
+      (void)serve.errorOutput();
+    }
+  }
+  serve.Stop(SIGTERM);
+  if (failed || behindMs.empty()) {
+    state.SkipWithError("a set failed or the server stopped answering");
+    return;
+  }
+  state.counters["set_alone_ms"] = Percentile(aloneMs, 0.5);
+  state.counters["set_behind_median_ms"] = Percentile(behindMs, 0.5);
+  state.counters["set_behind_max_ms"] = Percentile(behindMs, 1.0);
+}
+BENCHMARK(BM_SetBehindARunningTransfer)->ArgName("latency_us")->Arg(1000)->Arg(4000)
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

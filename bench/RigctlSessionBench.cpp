@@ -12,6 +12,7 @@
 
 #include "chiplink/DeferredOpenPort.h"
 #include "emulator/Ics307Emulator.h"
+#include "rigctl/RigModeState.h"
 #include "rigctl/RigTarget.h"
 #include "rigctl/RigctlSession.h"
 #include "usecase/Retune.h"
@@ -58,7 +59,8 @@ std::string Block(const std::string& commands, int count) {
 template <class Target>
 void Pipelined(benchmark::State& state, const std::string& commands, int perRound) {
   Target target;
-  ics307::RigctlSession session(target);
+  ics307::RigModeState modes;
+  ics307::RigctlSession session(target, modes);
   const std::string block = Block(commands, 100);
   for (auto _ : state) {
     benchmark::DoNotOptimize(session.Feed(block).reply);
@@ -75,6 +77,12 @@ void BM_HandshakesPipelined(benchmark::State& state) {
   Pipelined<InstantTarget>(state, "\\chk_vfo\n\\dump_state\nv\nf\nf\ns\nm\n\\get_powerstat\n", 8);
 }
 BENCHMARK(BM_HandshakesPipelined);
+
+// CQRLOG's poll: three commands on a line, each in the extended form.
+void BM_ExtendedPollPipelined(benchmark::State& state) {
+  Pipelined<InstantTarget>(state, "+f +m +v\n", 3);
+}
+BENCHMARK(BM_ExtendedPollPipelined);
 
 void BM_SetsAndReadsPipelined(benchmark::State& state) {
   Pipelined<InstantTarget>(state, "F 7074000.000000\nf\nF 14074000.000000\nf\n", 4);

@@ -1,12 +1,16 @@
 // libFuzzer target: any bytes a network client can send to the rigctld
-// server, in pieces of any size. The session must neither crash nor hang,
-// nor hold more than one line's worth of unanswered bytes; every reply line
-// ends in "\n", every status is one of Hamlib's codes this server uses, only
-// valid requests reach the chip, and nothing is answered after a close.
+// server, in pieces of any size, perhaps ending in a half-close. The session
+// must neither crash nor hang, nor hold more than one line's worth of unread
+// bytes unless it asked its owner to stop reading, nor more than its bound of
+// unanswered commands plus one line's; every reply ends in "\n", every status
+// is one of Hamlib's codes this server uses, only valid requests reach the
+// chip, and nothing is answered after a close.
 //
 // The first byte steers the fake chip: bit 0 holds outcomes until the next
-// piece arrives (as the retune engine will), bits 1..3 fail every n-th set.
-// The second byte is the size of the pieces the rest is fed in.
+// piece arrives (as the retune engine does), bits 1..3 fail every n-th set,
+// bit 4 ends the input with a half-close. The second byte is the size of the
+// pieces the rest is fed in; a piece is held back while the session asks the
+// owner to stop reading, as the server does.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +21,7 @@
 #include <string_view>
 #include <utility>
 
+#include "rigctl/RigModeState.h"
 #include "rigctl/RigTarget.h"
 #include "rigctl/RigctlSession.h"
 #include "tuning/RequestRange.h"
@@ -42,6 +47,8 @@ class ScriptedTarget : public ics307::RigTarget {
   }
 
   int CurrentKHz() const override { return current_; }
+
+  std::size_t held() const { return held_.size(); }
 
   void ReleaseAll() {
     while (!held_.empty()) {
@@ -78,24 +85,50 @@ void CheckReply(const std::string& reply) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
+  using ics307::RigctlSession;
   ScriptedTarget target((data[0] & 1) != 0, (data[0] >> 1) & 7);
+  const bool halfClose = (data[0] & 0x10) != 0;
   const std::size_t piece = static_cast<std::size_t>(data[1]) + 1;
-  ics307::RigctlSession session(target);
+  ics307::RigModeState modes;
+  RigctlSession session(target, modes);
   bool closed = false;
-  for (std::size_t at = 2; at < size; at += piece) {
-    const std::size_t n = std::min(piece, size - at);
-    ics307::RigctlSession::Output out =
-        session.Feed(std::string_view(reinterpret_cast<const char*>(data + at), n));
-    target.ReleaseAll();
-    const ics307::RigctlSession::Output later = session.Take();
+  const auto check = [&](RigctlSession::Output out) {
+    const RigctlSession::Output later = session.Take();
     out.reply += later.reply;
     if (closed && !out.reply.empty()) std::abort();
     CheckReply(out.reply);
     closed = closed || out.close || later.close;
-    if (!closed && !session.waiting() &&
-        session.buffered() > ics307::RigctlSession::kMaxLineBytes) {
+    if (!closed && !session.readPaused() &&
+        session.buffered() > RigctlSession::kMaxLineBytes + 1) {  // + a "\r" of "\r\n"
       std::abort();
     }
+    // Read-ahead stops at the bound, after the line it was in: at most one
+    // line of commands (two bytes each) more.
+    if (session.unanswered() > RigctlSession::kMaxUnanswered + RigctlSession::kMaxLineBytes / 2) {
+      std::abort();
+    }
+  };
+  for (std::size_t at = 2; at < size && !closed;) {
+    if (session.readPaused()) {
+      // The owner reads no more until the held outcomes have come.
+      if (target.held() == 0) break;
+      target.ReleaseAll();
+      check(session.Take());
+      continue;
+    }
+    const std::size_t n = std::min(piece, size - at);
+    check(session.Feed(std::string_view(reinterpret_cast<const char*>(data + at), n)));
+    at += n;
+    target.ReleaseAll();
+    check(session.Take());
+  }
+  if (halfClose && !closed) {
+    check(session.EndOfInput());
+    while (!closed && target.held() > 0) {
+      target.ReleaseAll();
+      check(session.Take());
+    }
+    if (!closed) std::abort();  // every reply given, the session must ask to close
   }
   return 0;
 }

@@ -15,13 +15,14 @@ constexpr std::size_t kMaxDrainBytes = 1024 * 1024;
 
 }  // namespace
 
-RigctlConnection::RigctlConnection(qintptr descriptor, RigTarget& target, QObject* parent)
+RigctlConnection::RigctlConnection(qintptr descriptor, RigTarget& target, RigModeState& modes,
+                                   QObject* parent)
     : QObject(parent),
       socket_(descriptor),
       readable_(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)),
       writable_(new QSocketNotifier(descriptor, QSocketNotifier::Write, this)),
       peer_(EndpointText(socket_.peerAddress(), socket_.peerPort())),
-      session_(target,
+      session_(target, modes,
                [this] {
                  Send(session_.Take());
                  Pump();

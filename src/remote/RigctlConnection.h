@@ -38,7 +38,8 @@ class RigctlConnection : public QObject {
   static constexpr std::size_t kReadAheadBytes = 16 * 1024;
 
   // Takes over `descriptor`, a connected TCP socket. Nothing is read before Start.
-  RigctlConnection(qintptr descriptor, RigTarget& target, QObject* parent = nullptr);
+  RigctlConnection(qintptr descriptor, RigTarget& target, RigModeState& modes,
+                   QObject* parent = nullptr);
   ~RigctlConnection() override;
 
   // Starts serving; the owner has connected `finished` by then, as the

@@ -58,7 +58,7 @@ void RigctlServer::Close() {
 }
 
 void RigctlServer::Accept(qintptr descriptor) {
-  auto* connection = new RigctlConnection(descriptor, target_, this);
+  auto* connection = new RigctlConnection(descriptor, target_, modes_, this);
   if (clients_ >= kMaxClients && !MakeRoom(*connection)) {
     const QString peer = connection->peer();
     delete connection;

@@ -5,6 +5,7 @@
 
 #include "remote/AcceptingServer.h"
 #include "remote/ListenAddress.h"
+#include "rigctl/RigModeState.h"
 
 namespace ics307 {
 
@@ -61,6 +62,7 @@ class RigctlServer : public QObject {
   void Forget(RigctlConnection* connection);
 
   RigTarget& target_;
+  RigModeState modes_;  // shared by every client's session
   AcceptingServer server_;
   AcceptingServer ipv6Loopback_;
   QString ipv6Error_;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "rigctl/RigModeState.h"
+#include "rigctl/RigModes.h"
 #include "tuning/RequestRange.h"
 
 namespace ics307 {
@@ -28,19 +30,25 @@ std::string Line(const char* format, auto... values) {
   return buffer;
 }
 
-// Receive range: 2..30 MHz in USB on VFO A, no power (-1 -1), no antenna choice.
+unsigned long long Modes() { return AllRigModes(); }
+
+// Receive range: 2..30 MHz in every mode on VFO A, no power (-1 -1), no
+// antenna choice.
 std::string ReceiveRanges() {
-  return Line("%d.000000 %d.000000 0x%x -1 -1 0x%x 0x0\n", kMinRequestKHz * 1000,
-              kMaxRequestKHz * 1000, kModeUsb, kVfoA) +
+  return Line("%d.000000 %d.000000 0x%llx -1 -1 0x%x 0x0\n", kMinRequestKHz * 1000,
+              kMaxRequestKHz * 1000, Modes(), kVfoA) +
          kRangeEnd;
 }
 
 // The chip transmits nothing a radio program could key: no transmit range.
 std::string TransmitRanges() { return kRangeEnd; }
 
-std::string TuningSteps() { return Line("0x%x %d\n", kModeUsb, kTuningStepHz) + kListEnd; }
+std::string TuningSteps() { return Line("0x%llx %d\n", Modes(), kTuningStepHz) + kListEnd; }
 
-std::string Filters() { return Line("0x%x %d\n", kModeUsb, kPassbandHz) + kListEnd; }
+// One filter for every mode: the passband `M MODE 0` sets.
+std::string Filters() {
+  return Line("0x%llx %d\n", Modes(), RigModeState::kNormalPassbandHz) + kListEnd;
+}
 
 // max_rit, max_xit, max_ifshift (Hz), announces, then the preamplifier and
 // attenuator lists (empty lines: none), then the bit masks of functions,
@@ -53,9 +61,11 @@ std::string NoExtras() {
 
 }  // namespace
 
-std::string DumpStateReply() {
-  return Line("%d\n%d\n%d\n", kProtocolVersion, kRigModel, kItuRegion) + ReceiveRanges() +
-         TransmitRanges() + TuningSteps() + Filters() + NoExtras();
+const std::string& DumpStateReply() {
+  static const std::string block =
+      Line("%d\n%d\n%d\n", kProtocolVersion, kRigModel, kItuRegion) + ReceiveRanges() +
+      TransmitRanges() + TuningSteps() + Filters() + NoExtras();
+  return block;
 }
 
 }  // namespace ics307

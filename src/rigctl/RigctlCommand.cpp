@@ -1,66 +1,111 @@
 #include "rigctl/RigctlCommand.h"
 
 #include <array>
-#include <utility>
 
 namespace ics307 {
 namespace {
 
 using Name = RigctlCommand::Name;
+using Vfo = RigctlCommandInfo::Vfo;
 
 struct Spelling {
-  std::string_view shortForm;
+  char shortForm;  // 0: none
   std::string_view longForm;
   Name name;
+  RigctlCommandInfo info;
 };
 
-// Hamlib's own letters and long names (tests/rigctl_parse.c, test_list).
-constexpr std::array<Spelling, 12> kSpellings = {{
-    {"F", "\\set_freq", Name::SetFreq},
-    {"f", "\\get_freq", Name::GetFreq},
-    {"m", "\\get_mode", Name::GetMode},
-    {"V", "\\set_vfo", Name::SetVfo},
-    {"v", "\\get_vfo", Name::GetVfo},
-    {"s", "\\get_split_vfo", Name::GetSplitVfo},
-    {"t", "\\get_ptt", Name::GetPtt},
-    {"", "\\chk_vfo", Name::CheckVfo},
-    {"", "\\dump_state", Name::DumpState},
-    {"", "\\get_powerstat", Name::GetPowerStat},
-    {"q", "", Name::Quit},
-    {"Q", "", Name::Quit},
+// Hamlib's own letters, long names, argument counts and flags
+// (tests/rigctl_parse.c, test_list), in the order of RigctlCommand::Name.
+constexpr std::array<Spelling, 17> kSpellings = {{
+    {'F', "set_freq", Name::SetFreq, {"set_freq", 1, Vfo::Target, false}},
+    {'f', "get_freq", Name::GetFreq, {"get_freq", 0, Vfo::Target, true}},
+    {'M', "set_mode", Name::SetMode, {"set_mode", 2, Vfo::Target, false}},
+    {'m', "get_mode", Name::GetMode, {"get_mode", 0, Vfo::Target, true}},
+    {'V', "set_vfo", Name::SetVfo, {"set_vfo", 1, Vfo::None, false}},
+    {'v', "get_vfo", Name::GetVfo, {"get_vfo", 0, Vfo::None, true}},
+    {'s', "get_split_vfo", Name::GetSplitVfo, {"get_split_vfo", 0, Vfo::Target, true}},
+    {'t', "get_ptt", Name::GetPtt, {"get_ptt", 0, Vfo::Target, true}},
+    {0, "chk_vfo", Name::CheckVfo, {"chk_vfo", 0, Vfo::None, false}},
+    {0, "dump_state", Name::DumpState, {"dump_state", 0, Vfo::None, true}},
+    {0, "dump_caps", Name::DumpCaps, {"dump_caps", 0, Vfo::None, false}},
+    {0, "get_powerstat", Name::GetPowerStat, {"get_powerstat", 0, Vfo::None, true}},
+    {0, "get_lock_mode", Name::GetLockMode, {"get_lock_mode", 0, Vfo::None, false}},
+    {0, "set_lock_mode", Name::SetLockMode, {"set_lock_mode", 1, Vfo::None, false}},
+    {0, "get_vfo_info", Name::GetVfoInfo, {"get_vfo_info", 1, Vfo::None, true}},
+    {0, "set_vfo_opt", Name::SetVfoOpt, {"set_vfo_opt", 1, Vfo::None, false}},
+    {'q', "", Name::Quit, {"quit", 0, Vfo::None, false}},
 }};
+
+constexpr RigctlCommandInfo kUnknownInfo{"", 0, Vfo::None, false};
+
+constexpr bool InNameOrder() {
+  for (std::size_t i = 0; i < kSpellings.size(); ++i) {
+    if (static_cast<std::size_t>(kSpellings[i].name) != i + 1) return false;
+  }
+  return true;
+}
+static_assert(InNameOrder(), "kSpellings must follow the order of RigctlCommand::Name");
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
+bool IsPrefix(char c) { return c == '+' || c == ';' || c == '|' || c == ','; }
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string_view WithoutPrefix(std::string_view word) {
+  return !word.empty() && IsPrefix(word.front()) ? word.substr(1) : word;
+}
+
+// A long name, or a single letter: Hamlib's letters cover nearly the whole
+// alphabet, so any letter starts a command even where this server has none.
+bool IsCommandWord(std::string_view word) {
+  const std::string_view rest = WithoutPrefix(word);
+  return (rest.size() >= 2 && rest.front() == '\\') || (rest.size() == 1 && IsLetter(rest.front()));
 }
 
 Name Lookup(std::string_view word) {
+  if (word == "Q") return Name::Quit;
   for (const Spelling& s : kSpellings) {
-    if (word == s.shortForm || word == s.longForm) return s.name;
+    if (word.size() == 1 ? word.front() == s.shortForm
+                         : (word.size() >= 2 && word.front() == '\\' &&
+                            word.substr(1) == s.longForm)) {
+      return s.name;
+    }
   }
   return Name::Unknown;
 }
 
 }  // namespace
 
-RigctlCommand ParseRigctlCommand(std::string_view line) {
-  std::vector<std::string_view> words = Words(line);
-  if (words.empty()) return {};
-  RigctlCommand command;
-  command.name = Lookup(words.front());
-  words.erase(words.begin());
-  command.args = std::move(words);
-  return command;
+const RigctlCommandInfo& InfoOf(Name name) {
+  // kSpellings lists the commands in the order of Name, after Unknown.
+  const auto index = static_cast<std::size_t>(name);
+  if (index == 0 || index > kSpellings.size()) return kUnknownInfo;
+  return kSpellings[index - 1].info;
+}
+
+void RigctlLine::Parse(std::string_view line) {
+  words_.clear();
+  commands_.clear();
+  for (std::size_t i = 0; i < line.size();) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) words_.push_back(line.substr(start, i - start));
+  }
+  // The first word is a command whatever it is; an unknown one takes the
+  // words up to the next command with it.
+  for (std::size_t w = 0; w < words_.size();) {
+    const std::string_view word = words_[w];
+    RigctlCommand command;
+    if (IsPrefix(word.front())) command.prefix = word.front();
+    command.name = Lookup(WithoutPrefix(word));
+    const std::size_t first = ++w;
+    while (w < words_.size() && !IsCommandWord(words_[w])) ++w;
+    command.args = std::span<const std::string_view>(words_.data() + first, w - first);
+    commands_.push_back(command);
+  }
 }
 
 bool IsOwnVfo(std::string_view name) {

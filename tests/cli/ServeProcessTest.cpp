@@ -199,8 +199,8 @@ TEST_F(ServeWithHamlib, SetsTheEmulatedChipAndReadsItBackWhileAnotherClientIdles
 
   idle.Send("74000\nf\n");
   EXPECT_EQ(idle.Read(15), "RPRT 0\n7074000\n");
-  idle.Send("F 7074000Hz\n\x01\nM USB 0\nq\n");
-  EXPECT_EQ(idle.ReadUntilClosed(), "RPRT -1\nRPRT -1\nRPRT -4\nRPRT 0\n");
+  idle.Send("F 7074000Hz\n\x01\nM USB 0\nT 1\nq\n");
+  EXPECT_EQ(idle.ReadUntilClosed(), "RPRT -1\nRPRT -1\nRPRT 0\nRPRT -4\nRPRT 0\n");
 
   const ChildProcess::Result end = server.Stop();
   EXPECT_EQ(end.exitCode, 0) << end.err;
@@ -561,12 +561,15 @@ TEST(ServeBinary, PortNamesAreQuotedInEveryMessage) {
   const std::string name = (scratch.path() / "tty\x1b[2Jodd").string();
   std::filesystem::create_symlink(port.device(), name);
   const std::string quoted = "\"" + scratch.path().string() + "/tty\\x1B[2Jodd\"";
-  Server server({"--port", name}, port.Environment(5));
+  Server server({"--port", name, "--no-start"}, port.Environment(5));
   ASSERT_TRUE(server.ok()) << server.startLine();
   EXPECT_TRUE(Contains(server.startLine(), " for " + quoted)) << server.startLine();
   LoopbackClient client(server.port());
-  client.Send("F 7074000\nF 3500000\n");
-  EXPECT_EQ(client.Read(15), "RPRT -6\nRPRT 0\n");
+  // One after the other: sent together, the second would take the first's place.
+  client.Send("F 7074000\n");
+  EXPECT_EQ(client.ReadLine(), "RPRT -6\n");
+  client.Send("F 3500000\n");
+  EXPECT_EQ(client.ReadLine(), "RPRT 0\n");
   const ChildProcess::Result end = server.Stop();
   EXPECT_EQ(end.exitCode, 0) << end.err;
   EXPECT_TRUE(Contains(end.err, "ics307 serve: " + quoted + " is open")) << end.err;

@@ -286,9 +286,10 @@ TEST_P(RigctlServerHalfClose, EveryCommandSentBeforeTheEndIsAnswered) {
   auto client = Connect();
   client->Send(row.sent);
   client->ShutdownSending();
-  for (std::size_t i = 0; i < row.requests.size() && row.held; ++i) {
-    ASSERT_TRUE(client->SpinUntil([&] { return target_.heldCount() == 1; }));
-    target_.ReleaseOldest();
+  if (row.held) {
+    // The session reads on past a set: every set is handed over before any is answered.
+    ASSERT_TRUE(client->SpinUntil([&] { return target_.heldCount() == row.requests.size(); }));
+    target_.ReleaseAll();
   }
   EXPECT_EQ(client->ReadUntilClosed(), row.replies);
   EXPECT_TRUE(client->closedByPeer());

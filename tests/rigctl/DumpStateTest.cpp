@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "FakeRigTarget.h"
+#include "rigctl/RigModeState.h"
+#include "rigctl/RigModes.h"
 #include "rigctl/RigctlSession.h"
 #include "tuning/RequestRange.h"
 
@@ -87,7 +89,7 @@ TEST(DumpState, ReadsAsHamlibsNetRigctlClientReadsIt) {
   ASSERT_EQ(rx.size(), 1u);
   EXPECT_EQ(rx[0].start, kMinRequestKHz * 1000.0);
   EXPECT_EQ(rx[0].end, kMaxRequestKHz * 1000.0);
-  EXPECT_EQ(rx[0].modes, kModeUsb);
+  EXPECT_EQ(rx[0].modes, AllRigModes()) << "every mode M takes";
   EXPECT_EQ(rx[0].vfo, 0x1u) << "VFO A";
   EXPECT_EQ(rx[0].lowPower, -1);
   EXPECT_EQ(rx[0].highPower, -1);
@@ -95,12 +97,12 @@ TEST(DumpState, ReadsAsHamlibsNetRigctlClientReadsIt) {
 
   const std::vector<ModeValue> steps = block.ModeValues();
   ASSERT_EQ(steps.size(), 1u);
-  EXPECT_EQ(steps[0].modes, kModeUsb);
+  EXPECT_EQ(steps[0].modes, AllRigModes());
   EXPECT_EQ(steps[0].value, 1000) << "whole kHz";
   const std::vector<ModeValue> filters = block.ModeValues();
   ASSERT_EQ(filters.size(), 1u);
-  EXPECT_EQ(filters[0].modes, kModeUsb);
-  EXPECT_EQ(filters[0].value, kPassbandHz);
+  EXPECT_EQ(filters[0].modes, AllRigModes());
+  EXPECT_EQ(filters[0].value, RigModeState::kNormalPassbandHz);
 
   for (const char* field : {"max RIT", "max XIT", "max IF shift", "announces"}) {
     EXPECT_EQ(block.Next(), "0") << field;
@@ -117,8 +119,23 @@ TEST(DumpState, ReadsAsHamlibsNetRigctlClientReadsIt) {
 // What `m` and `f` answer fits what the block declares.
 TEST(DumpState, AgreesWithTheModeAndFrequencyReplies) {
   FakeRigTarget target;
-  RigctlSession session(target);
-  EXPECT_EQ(session.Feed("m\n").reply, "USB\n" + std::to_string(kPassbandHz) + "\n");
+  RigModeState modes;
+  RigctlSession session(target, modes);
+  EXPECT_EQ(session.Feed("m\n").reply,
+            "USB\n" + std::to_string(RigModeState::kNormalPassbandHz) + "\n");
+  // Each mode the receive range lists is one M takes and m reads back.
+  BlockReader block(DumpStateReply());
+  for (int field = 0; field < 3; ++field) block.Next();
+  const unsigned long long listed = block.Ranges().at(0).modes;
+  int modes_listed = 0;
+  for (unsigned long long bit = 1; bit != 0; bit <<= 1) {
+    if ((listed & bit) == 0) continue;
+    ++modes_listed;
+    const std::string name(RigModeName(bit));
+    ASSERT_FALSE(name.empty()) << std::hex << bit;
+    EXPECT_EQ(session.Feed("M " + name + " 0\nm\n").reply, "RPRT 0\n" + name + "\n3000\n");
+  }
+  EXPECT_EQ(modes_listed, 38) << "every mode with a name in Hamlib 4.5";
   for (const char* hz : {"2000000", "30000000"}) {
     const std::string reply = session.Feed(std::string("F ") + hz + "\nf\n").reply;
     EXPECT_EQ(reply, std::string("RPRT 0\n") + hz + "\n");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <vector>
 
@@ -30,15 +31,13 @@ class FakeRigTarget : public RigTarget {
 
   // Reports the oldest held request: with the outcome planned when it came,
   // or with the one given.
-  void ReleaseOldest() {
-    // A copy: Release drops the held entry before it reports the outcome.
-    const SetResult planned = held_.front().result;
-    Release(planned);
-  }
-  void Release(const SetResult& result) {
-    Held held = std::move(held_.front());
-    held_.pop_front();
-    Finish(held.khz, result, held.done);
+  void ReleaseOldest() { Release(held_.front().result); }
+  void Release(const SetResult& result) { ReleaseAt(0, result); }
+  // Reports the newest held request first, as a transfer that ends before
+  // an older request is answered as replaced would.
+  void ReleaseNewest(const SetResult& result) { ReleaseAt(held_.size() - 1, result); }
+  void ReleaseAll() {
+    while (!held_.empty()) ReleaseOldest();
   }
   std::size_t heldCount() const { return held_.size(); }
 
@@ -52,6 +51,13 @@ class FakeRigTarget : public RigTarget {
     SetResult result;
     Completion done;
   };
+
+  // `result` by value: it may be the held request's own, erased here.
+  void ReleaseAt(std::size_t index, SetResult result) {
+    Held held = std::move(held_[index]);
+    held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
+    Finish(held.khz, result, held.done);
+  }
 
   void Finish(int khz, const SetResult& result, const Completion& done) {
     if (result.outcome == SetResult::Outcome::Programmed) current_ = khz;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FakeRigTarget.h"
+#include "SessionTalk.h"
 #include "rigctl/DumpState.h"
 #include "text/QuotedText.h"
 
@@ -28,38 +29,11 @@ struct SessionRow {
   }
 };
 
-struct Conversation {
-  std::string reply;
-  bool close = false;
-  std::vector<int> requests;
-};
-
-Conversation FeedWhole(const std::string& input) {
-  FakeRigTarget target;
-  RigctlSession session(target);
-  const RigctlSession::Output out = session.Feed(input);
-  return {out.reply, out.close, target.requests};
-}
-
-// The same bytes one at a time, as a slow network hands them over.
-Conversation FeedBytewise(const std::string& input) {
-  FakeRigTarget target;
-  RigctlSession session(target);
-  Conversation c;
-  for (char byte : input) {
-    const RigctlSession::Output out = session.Feed(std::string_view(&byte, 1));
-    c.reply += out.reply;
-    c.close = c.close || out.close;
-  }
-  c.requests = target.requests;
-  return c;
-}
-
 class RigctlSessionTable : public testing::TestWithParam<SessionRow> {};
 
 TEST_P(RigctlSessionTable, AnswersEveryLineInOrder) {
   const SessionRow& row = GetParam();
-  for (const Conversation& c : {FeedWhole(row.input), FeedBytewise(row.input)}) {
+  for (const Conversation& c : {Talk(row.input), Talk(row.input, true)}) {
     EXPECT_EQ(c.reply, row.reply);
     EXPECT_EQ(c.close, row.close);
     EXPECT_EQ(c.requests, row.requests);
@@ -100,11 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     NotImplemented, RigctlSessionTable,
-    testing::Values(SessionRow{"M USB 3000\n", kNotImplemented, {}},
-                    SessionRow{"\\set_mode USB 0\n", kNotImplemented, {}},
-                    SessionRow{"T 1\n", kNotImplemented, {}},
-                    SessionRow{"\\dump_caps\n", kNotImplemented, {}},
-                    SessionRow{"+f\n", kNotImplemented, {}},  // extended replies
+    testing::Values(SessionRow{"T 1\n", kNotImplemented, {}},
+                    SessionRow{"\\set_ptt 1\n", kNotImplemented, {}},
+                    SessionRow{"+\\foo\n", kNotImplemented, {}},
                     SessionRow{"F7074000\n", kNotImplemented, {}},
                     SessionRow{"set_freq 7074000\n", kNotImplemented, {}},
                     SessionRow{"xyz\nf\n", std::string(kNotImplemented) + "0\n", {}},
@@ -137,6 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SessionRow{"f\n" + std::string(1023, ' ') + "\n", "0\n", {}},
                     SessionRow{"f" + std::string(1023, ' ') + "\nf\n", "0\n0\n", {}},
                     SessionRow{"f" + std::string(1024, ' ') + "\nf\n", kInvalid, {}, true},
+                    // The line end "\r\n" is not part of the line.
+                    SessionRow{"f" + std::string(1023, ' ') + "\r\nf\n", "0\n0\n", {}},
+                    SessionRow{"F" + std::string(1016, ' ') + "7074000\r\n", kOk, {7074}},
+                    SessionRow{"f" + std::string(1024, ' ') + "\r\nf\n", kInvalid, {}, true},
+                    SessionRow{"f" + std::string(1023, ' ') + "\r\r\n", kInvalid, {}, true},
                     SessionRow{std::string(1025, 'x'), kInvalid, {}, true},
                     SessionRow{std::string(1024, 'x'), "", {}},
                     SessionRow{"F 7074000\n" + std::string(5000, '7') + "\nF 3500000\n",
@@ -188,42 +165,46 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RigctlSession, AFailedTransferAnswersIoErrorAndTheNextSetTriesAgain) {
   FakeRigTarget target;
   target.failures = 1;
-  RigctlSession session(target);
+  RigModeState modes;
+  RigctlSession session(target, modes);
   const RigctlSession::Output out = session.Feed("F 7074000\nf\nF 7074000\nf\n");
   EXPECT_EQ(out.reply, std::string(kIoError) + "0\n" + kOk + "7074000\n");
   EXPECT_FALSE(out.close);
   EXPECT_EQ(target.requests, (std::vector<int>{7074, 7074}));
 }
 
-// A target that reports later (the retune engine): the lines after a set
-// wait for its outcome, the replies stay in order, and another client's
-// session answers meanwhile.
+// A target that reports later (the retune engine): every set is handed to it
+// at once, the commands after a set are answered after its outcome, the
+// replies stay in order, and another client's session answers meanwhile.
 TEST(RigctlSession, LaterOutcomesKeepTheRepliesInOrder) {
   FakeRigTarget target;
   target.deferred = true;
   int ready = 0;
-  RigctlSession first(target, [&ready] { ++ready; });
-  RigctlSession second(target);
+  RigModeState modes;
+  RigctlSession first(target, modes, [&ready] { ++ready; });
+  RigctlSession second(target, modes);
 
   EXPECT_EQ(first.Feed("F 7074000\nf\nF 3500000\n").reply, "");
-  EXPECT_TRUE(first.waiting());
+  EXPECT_TRUE(first.setPending());
+  EXPECT_EQ(target.requests, (std::vector<int>{7074, 3500}));
   EXPECT_EQ(second.Feed("f\nm\n").reply, "0\nUSB\n3000\n");
 
   target.ReleaseOldest();
   EXPECT_EQ(ready, 1);
   EXPECT_EQ(first.Take().reply, std::string(kOk) + "7074000\n");
-  EXPECT_TRUE(first.waiting());
+  EXPECT_TRUE(first.setPending());
   target.Release(SetResult::Failed("DTR on /dev/ttyUSB0 failed: Input/output error"));
   EXPECT_EQ(ready, 2);
   EXPECT_EQ(first.Take().reply, kIoError);
-  EXPECT_FALSE(first.waiting());
+  EXPECT_FALSE(first.setPending());
   EXPECT_EQ(target.requests, (std::vector<int>{7074, 3500}));
 }
 
 TEST(RigctlSession, ASupersededRequestIsAnsweredAsDone) {
   FakeRigTarget target;
   target.deferred = true;
-  RigctlSession session(target);
+  RigModeState modes;
+  RigctlSession session(target, modes);
   session.Feed("F 7074000\n");
   target.Release({SetResult::Outcome::Superseded, ""});
   EXPECT_EQ(session.Take().reply, kOk);
@@ -233,7 +214,8 @@ TEST(RigctlSession, AnOutcomeAfterTheClientHasGoneIsDropped) {
   FakeRigTarget target;
   target.deferred = true;
   {
-    RigctlSession session(target);
+    RigModeState modes;
+    RigctlSession session(target, modes);
     session.Feed("F 7074000\nf\n");
   }
   target.ReleaseOldest();  // must not reach the destroyed session
@@ -242,7 +224,8 @@ TEST(RigctlSession, AnOutcomeAfterTheClientHasGoneIsDropped) {
 
 TEST(RigctlSession, NothingIsAnsweredAfterTheSessionClosed) {
   FakeRigTarget target;
-  RigctlSession session(target);
+  RigModeState modes;
+  RigctlSession session(target, modes);
   EXPECT_TRUE(session.Feed("q\n").close);
   const RigctlSession::Output after = session.Feed("F 7074000\nf\n");
   EXPECT_EQ(after.reply, "");

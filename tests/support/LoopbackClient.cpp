@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -115,6 +116,10 @@ void LoopbackClient::Collect() {
     const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
     if (n > 0) {
       received_.append(buffer, static_cast<std::size_t>(n));
+      // Acknowledge at once: a server that writes a reply in pieces (rigctld)
+      // would otherwise wait for the delayed acknowledgement of the first.
+      const int on = 1;
+      ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
     } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
       closed_ = true;
     } else {
