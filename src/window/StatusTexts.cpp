@@ -93,9 +93,35 @@ QString PortOpeningText(const QString& port) {
   return QStringLiteral("Port %1 wird geöffnet …").arg(Quoted(port));
 }
 
+QString PortFaultHintText(LineFault fault) {
+  switch (fault) {
+    case LineFault::PermissionDenied:
+      return QStringLiteral(
+          "Der Benutzer braucht Lese- und Schreibrecht am Port: unter Debian und Ubuntu die "
+          "Gruppe dialout (sudo adduser $USER dialout, danach neu anmelden).");
+    case LineFault::InUse:
+      return QStringLiteral(
+          "Ein anderes Programm hält den Port: ein zweites ics307, ein Terminalprogramm oder "
+          "ModemManager, der neue Adapter einige Sekunden lang abfragt (eine udev-Regel mit "
+          "ENV{ID_MM_DEVICE_IGNORE}=\"1\" hält ihn fern).");
+    case LineFault::NoDevice:
+      return QStringLiteral(
+          "Ist der Adapter eingesteckt und der Name richtig? Ein CH340- oder CP210x-Adapter, "
+          "der gleich nach dem Einstecken verschwindet, wurde von brltty übernommen (Paket "
+          "brltty entfernen).");
+    default:
+      return {};
+  }
+}
+
 QString PortOpenFailedText(const QString& port, const LineError& error) {
-  return QStringLiteral("Port %1 lässt sich nicht öffnen: %2. Neuer Versuch bei der nächsten Änderung.")
-      .arg(Quoted(port), Reason(error));
+  QString text =
+      QStringLiteral("Port %1 lässt sich nicht öffnen: %2. Neuer Versuch bei der nächsten Änderung.")
+          .arg(Quoted(port), Reason(error));
+  if (const QString hint = PortFaultHintText(error.fault); !hint.isEmpty()) {
+    text += QLatin1Char(' ') + hint;
+  }
+  return text;
 }
 
 QString TransferFailedText(const QString& port, const LineError& error) {

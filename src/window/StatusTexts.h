@@ -27,7 +27,11 @@ QString LineFaultText(LineFault fault);
 QString PortReadyText(const QString& port);
 // Until the engine's thread has opened the port: "Port „COM1:“ wird geöffnet …"
 QString PortOpeningText(const QString& port);
-// OPENCOM failed: the port, the cause and the system's own words.
+// Where the port could not be opened for one of the causes users meet most
+// (no access, held by another program, no such device): what to check, the
+// likely cause first. Empty for the other faults.
+QString PortFaultHintText(LineFault fault);
+// OPENCOM failed: the port, the cause, the system's own words and the hint.
 QString PortOpenFailedText(const QString& port, const LineError& error);
 // A line operation of a transfer failed: which one, on which port, why.
 QString TransferFailedText(const QString& port, const LineError& error);

@@ -14,6 +14,8 @@ class StatusTextsTest : public QObject {
  private slots:
   void namesFromOutsideAreShownSafely_data();
   void namesFromOutsideAreShownSafely();
+  void aPortThatWillNotOpenPointsAtTheLikelyCause_data();
+  void aPortThatWillNotOpenPointsAtTheLikelyCause();
 };
 
 void StatusTextsTest::namesFromOutsideAreShownSafely_data() {
@@ -32,6 +34,33 @@ void StatusTextsTest::namesFromOutsideAreShownSafely() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, shown);
   QCOMPARE(ShownName(bytes.toStdString()), shown);
+}
+
+// The three causes users of serial tools lose most time to get a hint in the
+// full text (the status line's tooltip); other faults get none.
+void StatusTextsTest::aPortThatWillNotOpenPointsAtTheLikelyCause_data() {
+  QTest::addColumn<int>("fault");
+  QTest::addColumn<QString>("hint");  // a part of it; empty: no hint
+  QTest::newRow("permission denied") << static_cast<int>(LineFault::PermissionDenied) << "dialout";
+  QTest::newRow("in use") << static_cast<int>(LineFault::InUse) << "ModemManager";
+  QTest::newRow("no such device") << static_cast<int>(LineFault::NoDevice) << "brltty";
+  QTest::newRow("not a serial device") << static_cast<int>(LineFault::NotASerialDevice) << "";
+  QTest::newRow("device lost") << static_cast<int>(LineFault::DeviceLost) << "";
+}
+
+void StatusTextsTest::aPortThatWillNotOpenPointsAtTheLikelyCause() {
+  QFETCH(int, fault);
+  QFETCH(QString, hint);
+  LineError error;
+  error.operation = "OPENCOM";
+  error.port = "/dev/ttyUSB0";
+  error.fault = static_cast<LineFault>(fault);
+  error.reason = "the system's words";
+  const QString text = PortOpenFailedText(QStringLiteral("/dev/ttyUSB0"), error);
+  QVERIFY2(text.contains(QStringLiteral("the system's words")), qPrintable(text));
+  QCOMPARE(PortFaultHintText(error.fault).isEmpty(), hint.isEmpty());
+  if (!hint.isEmpty()) QVERIFY2(text.endsWith(PortFaultHintText(error.fault)), qPrintable(text));
+  QVERIFY2(text.contains(hint), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(StatusTextsTest)
