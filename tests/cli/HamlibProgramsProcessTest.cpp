@@ -16,10 +16,6 @@
 namespace ics307 {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 class HamlibPrograms : public testing::Test {
  protected:
   void SetUp() override {
@@ -60,7 +56,7 @@ TEST_F(HamlibPrograms, RigctlSetsFrequencyAndModeAndReadsThemBack) {
   r = Rigctl(server_.address(), {"M", "USB", "2400", "m"});
   EXPECT_EQ(r.out, "USB\n2400\n") << r.err;
   EXPECT_EQ(Ask("m\n", 2), "USB\n2400\n");
-  EXPECT_TRUE(Contains(server_.log(), "7074 kHz programmed")) << server_.log();
+  EXPECT_TRUE(server_.LogShows("7074 kHz programmed")) << server_.log();
 }
 
 // rigctld -m 2 opens its connection to the server when it starts and
@@ -75,9 +71,8 @@ TEST_F(HamlibPrograms, RigctldProxyDrivesTheChip) {
   r = Rigctl(proxy.address(), {"F", "7074000", "f", "m"});
   EXPECT_EQ(r.out, "7074000\nPKTUSB\n3000\n") << r.err;
   EXPECT_EQ(Ask("f\n", 1), "7074000\n");
-  const std::string log = server_.log();
-  EXPECT_TRUE(Contains(log, "14074 kHz programmed")) << log;
-  EXPECT_TRUE(Contains(log, "7074 kHz programmed")) << log;
+  EXPECT_TRUE(server_.LogShows("14074 kHz programmed")) << server_.log();
+  EXPECT_TRUE(server_.LogShows("7074 kHz programmed")) << server_.log();
 }
 
 }  // namespace

@@ -538,9 +538,11 @@ TEST(ServeBinary, ANewClientTakesThePlaceOfTheOneSilentLongestNeverOfOneWhoseSet
   const std::string newcomerName = "127.0.0.1:" + std::to_string(newcomer.localPort());
   EXPECT_EQ(clients[1]->ReadUntilClosed(), "");
   EXPECT_TRUE(clients[1]->closedByPeer());
-  EXPECT_TRUE(Contains(server.log(), "client " + second + " closed to make room for " +
-                                         newcomerName + ": all 16 places were taken"))
-      << server.log();
+  // The log has a thread of its own: its line may follow the closing.
+  EXPECT_TRUE(WaitUntil([&] {
+    return Contains(server.log(), "client " + second + " closed to make room for " +
+                                      newcomerName + ": all 16 places were taken");
+  })) << server.log();
 
   std::filesystem::remove(gate);
   EXPECT_EQ(clients.front()->ReadLine(), "RPRT 0\n");

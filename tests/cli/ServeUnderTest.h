@@ -26,6 +26,9 @@ class ServeUnderTest {
   const std::string& startLine() const { return startLine_; }
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
   const std::string& log() { return process_.errorOutput(); }
+  // Whether the log comes to hold `text`: serve writes its log from a thread
+  // of its own, so a line may follow the reply it belongs to.
+  bool LogShows(const std::string& text);
   ChildProcess::Result Stop(int signal = SIGTERM) { return process_.Stop(signal); }
 
  private:
