@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FakeSerialPort.h"
+#include "LatchedWords.h"
 #include "LineLog.h"
 #include "LoopbackClient.h"
 #include "ServeUnderTest.h"
@@ -227,20 +228,6 @@ TEST(RadioClients, VfoInfoAnswersFiveLines) {
   rig.Send("+\\get_vfo_info VFOA\n");
   EXPECT_EQ(rig.ReadLine(), "get_vfo_info: VFOA\n");
   EXPECT_EQ(rig.ReadLine(), "Freq: 7074000\n");
-}
-
-std::uint32_t WordFor(int khz) { return WordValue(MakeProgrammingWord(FindDividers(khz))); }
-
-// True when `words` are words of `requests` in their order; a request may be
-// missing, as a newer one replaced it before it was sent.
-bool InRequestOrder(const std::vector<std::uint32_t>& words, const std::vector<int>& requests) {
-  std::size_t next = 0;
-  for (std::uint32_t word : words) {
-    while (next < requests.size() && WordFor(requests[next]) != word) ++next;
-    if (next == requests.size()) return false;
-    ++next;
-  }
-  return true;
 }
 
 // fldigi's defaults on a USB adapter (Hamlib's netrigctl, timeout 10 ms,

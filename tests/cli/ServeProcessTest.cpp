@@ -24,6 +24,7 @@
 #include "BackgroundProcess.h"
 #include "ChildProcess.h"
 #include "FakeSerialPort.h"
+#include "LatchedWords.h"
 #include "LineLog.h"
 #include "LineSettingsMade.h"
 #include "LoopbackClient.h"
@@ -44,16 +45,6 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::optional<std::string> FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::filesystem::path candidate = std::filesystem::path(dir) / program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
-
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -72,20 +63,6 @@ bool WaitUntil(const std::function<bool()>& done) {
   while (!done()) {
     if (std::chrono::steady_clock::now() > guard) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-std::uint32_t WordFor(int khz) { return WordValue(MakeProgrammingWord(FindDividers(khz))); }
-
-// True when `words` are words of `requests` in their order; a request may be
-// missing, as a newer one replaced it before it was sent.
-bool InRequestOrder(const std::vector<std::uint32_t>& words, const std::vector<int>& requests) {
-  std::size_t next = 0;
-  for (std::uint32_t word : words) {
-    while (next < requests.size() && WordFor(requests[next]) != word) ++next;
-    if (next == requests.size()) return false;
-    ++next;
   }
   return true;
 }

@@ -70,16 +70,6 @@ ServeUnderTest::ServeUnderTest(std::vector<std::string> args, const ChildProcess
   if (at != std::string::npos) port_ = std::stoi(startLine_.substr(at + marker.size()));
 }
 
-std::optional<std::string> FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::filesystem::path candidate = std::filesystem::path(dir) / program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
-
 HamlibDaemon::HamlibDaemon(int model, const std::string& rigPath) {
   const std::optional<std::string> rigctld = FindOnPath("rigctld");
   if (!rigctld) return;

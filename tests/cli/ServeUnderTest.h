@@ -37,9 +37,6 @@ class ServeUnderTest {
   int port_ = 0;
 };
 
-// Where `program` is on PATH, if anywhere.
-std::optional<std::string> FindOnPath(const std::string& program);
-
 // A running Hamlib rigctld (Debian's libhamlib-utils) on a free loopback
 // port: `-m 1`, the dummy rig that is the byte reference, or `-m 2` with
 // `-r HOST:PORT`, a proxy to another server. The dummy opens no device; a

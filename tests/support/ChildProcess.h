@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,5 +51,8 @@ class ChildProcess {
   int out_ = -1;
   int err_ = -1;
 };
+
+// Where `program` is on PATH, if anywhere.
+std::optional<std::string> FindOnPath(const std::string& program);
 
 }  // namespace ics307

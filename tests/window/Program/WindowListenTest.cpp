@@ -25,6 +25,7 @@
 #include "BackgroundProcess.h"
 #include "ChildProcess.h"
 #include "FakeModemLines.h"
+#include "LatchedWords.h"
 #include "LineLog.h"
 #include "LoopbackClient.h"
 #include "chiplink/ProgrammingWord.h"
@@ -45,35 +46,11 @@ class WindowListenTest : public QObject {
 
 namespace {
 
-std::optional<std::string> FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::filesystem::path candidate = std::filesystem::path(dir) / program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
-
 std::string LastLine(const std::string& text) {
   std::string trimmed = text;
   while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
   const std::size_t at = trimmed.rfind('\n');
   return trimmed.substr(at == std::string::npos ? 0 : at + 1);
-}
-
-std::uint32_t WordFor(int khz) { return WordValue(MakeProgrammingWord(FindDividers(khz))); }
-
-// True when `words` are words of `requests` in their order; a request may be
-// missing, as a newer one replaced it before it was sent.
-bool InRequestOrder(const std::vector<std::uint32_t>& words, const std::vector<int>& requests) {
-  std::size_t next = 0;
-  for (std::uint32_t word : words) {
-    while (next < requests.size() && WordFor(requests[next]) != word) ++next;
-    if (next == requests.size()) return false;
-    ++next;
-  }
-  return true;
 }
 
 // Waits until `done` holds; the guard only stops a hang.
