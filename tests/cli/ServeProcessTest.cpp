@@ -389,7 +389,8 @@ TEST_P(ServeStops, ASignalDuringAHeldTransferLetsItEndWhole) {
   std::ofstream(gate).put('\n');
   ChildProcess::Environment env = port.Environment();
   env.emplace_back("ICS307_FAKE_LINES_GATE", gate.string());
-  Server server({"--port", port.device()}, env);
+  // No start frequency: the transfer held at the gate is the client's.
+  Server server({"--port", port.device(), "--no-start"}, env);
   ASSERT_TRUE(server.ok()) << server.startLine();
   LoopbackClient client(server.port());
   client.Send("F 7074000\n");
@@ -495,7 +496,8 @@ TEST(ServeBinary, ANewClientTakesThePlaceOfTheOneSilentLongestNeverOfOneWhoseSet
   std::ofstream(gate).put('\n');
   ChildProcess::Environment env = port.Environment();
   env.emplace_back("ICS307_FAKE_LINES_GATE", gate.string());
-  Server server({"--port", port.device()}, env);
+  // No start frequency: the transfer held at the gate is the client's.
+  Server server({"--port", port.device(), "--no-start"}, env);
   ASSERT_TRUE(server.ok()) << server.startLine();
 
   std::vector<std::unique_ptr<LoopbackClient>> clients;
