@@ -5,11 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +18,7 @@
 #include "FakeSerialPort.h"
 #include "LineLog.h"
 #include "LoopbackClient.h"
+#include "OddFiles.h"
 #include "ScratchDir.h"
 #include "chiplink/ProgrammingWord.h"
 #include "emulator/Ics307Emulator.h"
@@ -97,24 +93,6 @@ struct KindRow {
   const char* told;
 };
 
-bool MakeDevice(const fs::path& path) {
-  // The null device's numbers (1, 3), as a node of its own in the temporary folder.
-  return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-}
-bool MakeFifo(const fs::path& path) { return ::mkfifo(path.c_str(), 0666) == 0; }
-bool MakeSocket(const fs::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string name = path.string();
-  if (fd < 0 || name.size() >= sizeof address.sun_path) return false;
-  name.copy(address.sun_path, name.size());
-  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return bound;
-}
-bool MakeDirectory(const fs::path& path) { return fs::create_directory(path); }
-
 class SettingsPathKinds : public Ics307Home, public testing::WithParamInterface<KindRow> {};
 
 // Through a link (as a user's dotfile manager makes them) and directly:
@@ -151,8 +129,8 @@ TEST_P(SettingsPathKinds, EveryCommandRefusesItAndLeavesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SettingsPathKinds,
-    testing::Values(KindRow{"Device", MakeDevice, "a device"}, KindRow{"Fifo", MakeFifo, "a named pipe"},
-                    KindRow{"Socket", MakeSocket, "a socket"},
+    testing::Values(KindRow{"Device", MakeNullDeviceNode, "a device"}, KindRow{"Fifo", MakeFifo, "a named pipe"},
+                    KindRow{"Socket", MakeSocketFile, "a socket"},
                     KindRow{"Directory", MakeDirectory, "a directory"}),
     [](const testing::TestParamInfo<KindRow>& param) { return std::string(param.param.what); });
 

@@ -7,12 +7,6 @@
 
 #ifndef _WIN32
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "OddFiles.h"
 #include "TempFolder.h"
 #include "settings/UserSettings.h"
 
@@ -84,24 +79,6 @@ struct KindRow {
   const char* named;
 };
 
-bool MakeDevice(const fs::path& path) {
-  // The null device's numbers (1, 3), as a node of its own in the temporary folder.
-  return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-}
-bool MakeFifo(const fs::path& path) { return ::mkfifo(path.c_str(), 0666) == 0; }
-bool MakeSocket(const fs::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string name = path.string();
-  if (fd < 0 || name.size() >= sizeof address.sun_path) return false;
-  name.copy(address.sun_path, name.size());
-  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);  // the socket file stays
-  return bound;
-}
-bool MakeDirectory(const fs::path& path) { return fs::create_directory(path); }
-
 class SettingsPathKinds : public SettingsPath, public testing::WithParamInterface<KindRow> {};
 
 // Directly at the path and behind a link: refused when read and when
@@ -134,9 +111,9 @@ TEST_P(SettingsPathKinds, IsRefusedNeverOpenedAndLeftAsItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SettingsPathKinds,
-    testing::Values(KindRow{"a character device", MakeDevice, SettingsProblem::Reason::Device, "a device"},
+    testing::Values(KindRow{"a character device", MakeNullDeviceNode, SettingsProblem::Reason::Device, "a device"},
                     KindRow{"a named pipe", MakeFifo, SettingsProblem::Reason::Fifo, "a named pipe"},
-                    KindRow{"a socket", MakeSocket, SettingsProblem::Reason::Socket, "a socket"},
+                    KindRow{"a socket", MakeSocketFile, SettingsProblem::Reason::Socket, "a socket"},
                     KindRow{"a directory", MakeDirectory, SettingsProblem::Reason::Directory,
                             "a directory"}),
     [](const testing::TestParamInfo<KindRow>& param) {
