@@ -31,16 +31,13 @@ std::string NotPositiveText(const std::string& measuredText) {
 
 // Why MEASURED_KHZ is no frequency at all; nothing when it is one.
 std::optional<std::string> MeasuredProblem(const std::string& text, const std::optional<double>& measured) {
-  if (!measured) {
-    // A minus sign before a plain number: a measurement below zero.
-    if (!text.empty() && text[0] == '-' && ReadPlainDecimal(text.substr(1))) return NotPositiveText(text);
-    return "MEASURED_KHZ " + QuotedText(text) + " is not a plain decimal number of kHz (7000.21)";
+  if (measured) return std::nullopt;
+  // A minus sign before a plain number: a measurement below zero.
+  if (!text.empty() && text[0] == '-' && IsPlainDecimal(text.substr(1))) return NotPositiveText(text);
+  if (IsPlainDecimal(text)) {
+    return "MEASURED_KHZ " + QuotedText(text) + " is too large for any frequency (beyond a double)";
   }
-  if (!std::isfinite(*measured)) {
-    return "MEASURED_KHZ " + QuotedText(text) +
-           " is too large for any frequency (it reads as infinite)";
-  }
-  return std::nullopt;
+  return "MEASURED_KHZ " + QuotedText(text) + " is not a plain decimal number of kHz (7000.21)";
 }
 
 // Why a calibration cannot be stored, with what the user can do about it.

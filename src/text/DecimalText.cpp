@@ -21,7 +21,8 @@ std::string_view TrimFraction(std::string_view text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Digits, then optionally "." and digits again.
+}  // namespace
+
 bool IsPlainDecimal(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size() && IsDigit(text[pos])) ++pos;
@@ -32,8 +33,6 @@ bool IsPlainDecimal(std::string_view text) {
   while (pos < text.size() && IsDigit(text[pos])) ++pos;
   return pos == text.size() && pos > fractionStart;
 }
-
-}  // namespace
 
 std::string ShortestDecimalText(double value) {
   std::array<char, 400> buf{};

@@ -15,6 +15,11 @@ std::string PlainDecimalText(double value);
 // double: "40645.16129032258", "20000.6", "300000". For storing a value.
 std::string ShortestDecimalText(double value);
 
+// Whether the text has the form of a plain decimal number: digits,
+// optionally a "." followed by digits, nothing else. Such a number may still
+// lie beyond a double ("1" and 309 zeros).
+bool IsPlainDecimal(std::string_view text);
+
 // Reads a plain decimal number the same in every locale: digits, optionally
 // a "." followed by digits ("20000", "20000.6"). No sign, blank, exponent,
 // "inf" or hexadecimal, nothing before or after. Empty when the text is not

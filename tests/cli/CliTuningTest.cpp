@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadReferenceRow{"4999.999", "\"4999.999\" kHz is outside"},
                     BadReferenceRow{"27000.001", "\"27000.001\" kHz is outside"},
                     BadReferenceRow{"0", "\"0\" kHz is outside"},
+                    BadReferenceRow{"1" + std::string(308, '0') + "0", "kHz is outside"},
                     BadReferenceRow{"-20000", "\"-20000\""}, BadReferenceRow{"2e4", "\"2e4\""},
                     BadReferenceRow{"20000,6", "\"20000,6\""}, BadReferenceRow{" 20000", "\" 20000\""},
                     BadReferenceRow{"20 MHz", "\"20 MHz\""},
@@ -138,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{{"calibrate", "7074.5", "7074.6"}, "SET_KHZ: \"7074.5\" is not a whole number"},
         UsageRow{{"calibrate", "7000", "abc"}, "MEASURED_KHZ \"abc\" is not a plain decimal number"},
         UsageRow{{"calibrate", "7000", "0"}, "MEASURED_KHZ \"0\" must lie above 0 kHz"},
+        UsageRow{{"calibrate", "7000", std::string(309, '9')}, "is too large for any frequency"},
+        UsageRow{{"calibrate", "7000", "-" + std::string(309, '9')}, "must lie above 0 kHz"},
         UsageRow{{"calibrate", "2000", "2000.06"}, "runs the VCO at 40000 kHz, outside the chip's 55..400 MHz"},
         UsageRow{{"calibrate", "7000", "14000"}, "the result 40000 kHz lies outside the chip's reference input range 5000 to 27000 kHz"}));
 

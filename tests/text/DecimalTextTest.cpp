@@ -24,6 +24,8 @@ TEST(ReadPlainDecimal, DigitsAndOnePointOnly) {
   for (const ReadRow& row : rows) {
     SCOPED_TRACE(row.text.substr(0, 20));
     EXPECT_EQ(ReadPlainDecimal(row.text), row.value);
+    // Only a number beyond a double has the form without a value.
+    EXPECT_EQ(IsPlainDecimal(row.text), row.value.has_value() || row.text.size() == 400);
   }
 }
 
