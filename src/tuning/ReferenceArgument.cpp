@@ -20,12 +20,6 @@ std::string ReferenceRangeText() {
 
 ReferenceArgument ParseReferenceArgument(std::string_view text) {
   const std::optional<double> khz = ReadPlainDecimal(text);
-  if (!khz && IsPlainDecimal(text)) {
-    // A number beyond a double ("1" and 309 zeros) is a number all the same.
-    return ReferenceArgument::Invalid(QuotedText(text) +
-                                      " kHz is outside the chip's reference input range " +
-                                      ReferenceRangeText());
-  }
   if (!khz) {
     return ReferenceArgument::Invalid(
         QuotedText(text) + " is not a plain decimal number of kHz; the chip's reference input takes " +

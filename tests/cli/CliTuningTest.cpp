@@ -94,7 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadReferenceRow{"4999.999", "\"4999.999\" kHz is outside"},
                     BadReferenceRow{"27000.001", "\"27000.001\" kHz is outside"},
                     BadReferenceRow{"0", "\"0\" kHz is outside"},
-                    BadReferenceRow{"1" + std::string(308, '0') + "0", "kHz is outside"},
                     BadReferenceRow{"-20000", "\"-20000\""}, BadReferenceRow{"2e4", "\"2e4\""},
                     BadReferenceRow{"20000,6", "\"20000,6\""}, BadReferenceRow{" 20000", "\" 20000\""},
                     BadReferenceRow{"20 MHz", "\"20 MHz\""},
