@@ -28,6 +28,7 @@
 #include "LineLog.h"
 #include "LineSettingsMade.h"
 #include "LoopbackClient.h"
+#include "WaitUntil.h"
 #include "PseudoTerminal.h"
 #include "ScratchDir.h"
 #include "chiplink/ProgrammingWord.h"
@@ -55,16 +56,6 @@ std::string LastLine(const std::string& text) {
   std::string trimmed = text;
   while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
   return trimmed.substr(trimmed.rfind('\n') == std::string::npos ? 0 : trimmed.rfind('\n') + 1);
-}
-
-// Waits until `done` holds; the guard only stops a hang.
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > guard) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
 }
 
 // A running `ics307 serve` on a free loopback port, with a settings folder

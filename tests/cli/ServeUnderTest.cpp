@@ -12,6 +12,8 @@
 #include <thread>
 #include <utility>
 
+#include "WaitUntil.h"
+
 namespace ics307 {
 namespace {
 
@@ -53,13 +55,7 @@ bool Accepts(std::uint16_t port) {
 }  // namespace
 
 bool ServeUnderTest::LogShows(const std::string& text) {
-  // The guard only stops a hang.
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (log().find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > guard) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return WaitUntil([&] { return log().find(text) != std::string::npos; });
 }
 
 ServeUnderTest::ServeUnderTest(std::vector<std::string> args, const ChildProcess::Environment& env)

@@ -28,6 +28,7 @@
 #include "LatchedWords.h"
 #include "LineLog.h"
 #include "LoopbackClient.h"
+#include "WaitUntil.h"
 #include "chiplink/ProgrammingWord.h"
 #include "emulator/Ics307Emulator.h"
 #include "tuning/FindDividers.h"
@@ -51,16 +52,6 @@ std::string LastLine(const std::string& text) {
   while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
   const std::size_t at = trimmed.rfind('\n');
   return trimmed.substr(at == std::string::npos ? 0 : at + 1);
-}
-
-// Waits until `done` holds; the guard only stops a hang.
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > guard) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
 }
 
 // A running ics307-window --listen 127.0.0.1:0, offscreen, writing its status line to a file.
