@@ -95,8 +95,18 @@ std::optional<Refusal> DeviceClaim::Take(const std::string& path, const ConsoleD
     return Refusal{LineFault::Other, std::string("the device cannot be named (/proc is needed): ") +
                                          std::strerror(errno)};
   }
-  held_ = ::open(ProcPath(place).c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  // The one open of the device, through the descriptor that was checked:
+  // no second lookup of any name. Reading too, as every serial program
+  // opens a port; no controlling terminal; no wait for a carrier.
+  held_ = ::open(ProcPath(place).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (held_ < 0) return FromErrno(errno);
+  claimedFile_ = st.st_ino;
+  claimedMount_ = st.st_dev;
+  claimedDevice_ = st.st_rdev;
+  if (auto refused = Confirm(held_, consoles)) {
+    Release();
+    return refused;
+  }
   // The lock sits on the device itself, so every name of it meets the same
   // lock, and root is held off too (TIOCEXCL is not, and a lock file named
   // after one path never meets another).
@@ -113,14 +123,12 @@ std::optional<Refusal> DeviceClaim::Take(const std::string& path, const ConsoleD
 
 std::optional<Refusal> DeviceClaim::Confirm(std::intptr_t opened,
                                             const ConsoleDevices& consoles) const {
-  struct stat claimed {};
   struct stat have {};
-  if (held_ < 0 || ::fstat(held_, &claimed) != 0 ||
-      ::fstat(static_cast<int>(opened), &have) != 0) {
+  if (held_ < 0 || ::fstat(static_cast<int>(opened), &have) != 0) {
     return Refusal{LineFault::Other, "the opened device cannot be checked"};
   }
-  if (have.st_dev != claimed.st_dev || have.st_ino != claimed.st_ino ||
-      have.st_rdev != claimed.st_rdev) {
+  if (have.st_dev != claimedMount_ || have.st_ino != claimedFile_ ||
+      have.st_rdev != claimedDevice_) {
     return Refusal{LineFault::Other,
                    "the device at this path changed while it was being opened, so it is not driven"};
   }
@@ -131,6 +139,7 @@ std::optional<Refusal> DeviceClaim::Confirm(std::intptr_t opened,
 void DeviceClaim::Release() {
   if (held_ >= 0) ::close(held_);
   held_ = -1;
+  claimedFile_ = claimedMount_ = claimedDevice_ = 0;
   systemPath_.clear();
 }
 

@@ -33,4 +33,11 @@ std::optional<std::string> ResolvePortName(std::string_view portName,
   return PlatformSerialDevice(number);
 }
 
+std::string Win32DevicePath(std::string_view device) {
+  constexpr std::string_view kDeviceNamespace = "\\\\.\\";
+  if (device.starts_with(kDeviceNamespace)) return std::string(device);
+  if (StartsWithCom(device) && device.size() > 3 && device.back() == ':') device.remove_suffix(1);
+  return std::string(kDeviceNamespace) + std::string(device);
+}
+
 }  // namespace ics307

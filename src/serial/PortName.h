@@ -13,4 +13,9 @@ namespace ics307 {
 std::optional<std::string> ResolvePortName(std::string_view portName,
                                            std::string_view deviceOverride);
 
+// The name CreateFileW takes for a COM port: "\\.\COM12" for "COM12" or
+// "COM12:" (COM10 and above open only so); a name already in the device
+// namespace ("\\.\CNCA0") stays as it is.
+std::string Win32DevicePath(std::string_view device);
+
 }  // namespace ics307

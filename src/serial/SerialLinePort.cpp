@@ -1,54 +1,10 @@
 #include "serial/SerialLinePort.h"
 
-#include <QSerialPort>
-
-#include <cstdint>
-#include <type_traits>
-
-#include "serial/PortName.h"
 #include "chiplink/PrecisePause.h"
-#include "serial/SerialPlatform.h"
+#include "serial/PortName.h"
 #include "text/DecimalText.h"
 
 namespace ics307 {
-namespace {
-
-// Qt folds errno into a few categories; this is what they mean for a port
-// that is already open and only has its lines switched.
-LineFault LineFaultOf(QSerialPort::SerialPortError error) {
-  switch (error) {
-    case QSerialPort::UnsupportedOperationError: return LineFault::NoModemLines;  // ENOTTY, EINVAL
-    case QSerialPort::ResourceError:                                              // EIO, EAGAIN, EBADF
-    case QSerialPort::DeviceNotFoundError: return LineFault::DeviceLost;          // ENODEV, ENOENT
-    case QSerialPort::PermissionError: return LineFault::PermissionDenied;
-    case QSerialPort::NotOpenError: return LineFault::NotOpen;
-    default: return LineFault::Other;
-  }
-}
-
-// The same categories when opening the device.
-LineFault OpenFaultOf(QSerialPort::SerialPortError error) {
-  switch (error) {
-    case QSerialPort::DeviceNotFoundError: return LineFault::NoDevice;
-    case QSerialPort::PermissionError: return LineFault::PermissionDenied;
-    case QSerialPort::OpenError: return LineFault::InUse;
-    case QSerialPort::UnsupportedOperationError: return LineFault::NoModemLines;
-    default: return LineFault::Other;
-  }
-}
-
-// The system's handle of an open port as a number: a descriptor on Unix, a
-// HANDLE (a pointer) on Windows.
-template <typename Handle>
-std::intptr_t HandleNumber(Handle handle) {
-  if constexpr (std::is_pointer_v<Handle>) {
-    return reinterpret_cast<std::intptr_t>(handle);
-  } else {
-    return static_cast<std::intptr_t>(handle);
-  }
-}
-
-}  // namespace
 
 SerialLinePort::SerialLinePort(std::string deviceOverride, ConsoleDevices consoles)
     : deviceOverride_(std::move(deviceOverride)),
@@ -56,42 +12,21 @@ SerialLinePort::SerialLinePort(std::string deviceOverride, ConsoleDevices consol
 
 SerialLinePort::~SerialLinePort() { Close(); }
 
-bool SerialLinePort::isOpen() const { return port_ != nullptr && port_->isOpen(); }
+bool SerialLinePort::isOpen() const { return port_.isOpen(); }
 
 void SerialLinePort::Close() {
-  if (port_ != nullptr) port_->close();
-  port_.reset();
+  port_.Close();
   levels_.fill(std::nullopt);
-  claim_.Release();
 }
 
-LineStatus SerialLinePort::Fail(const char* operation, LineFault fault, std::string reason) {
+LineStatus SerialLinePort::Fail(const char* operation, PortRefusal refusal) {
   Close();
-  return LineStatus::Failed({device_, operation, fault, std::move(reason)});
+  return LineStatus::Failed({device_, operation, refusal.fault, std::move(refusal.reason)});
 }
 
 LineStatus SerialLinePort::Open(const char* operation) {
   Close();
-  if (const auto refused = claim_.Take(device_, consoles_)) {
-    return Fail(operation, refused->fault, refused->reason);
-  }
-  port_ = std::make_unique<QSerialPort>();
-  // The device's own name, looked up through the claim: Qt names its lock
-  // file after it, so every link to one device shares one lock file, and a
-  // path that is not UTF-8 (which Qt cannot hand to the system) never
-  // reaches Qt.
-  port_->setPortName(QString::fromStdString(claim_.systemPath()));
-  port_->setFlowControl(QSerialPort::NoFlowControl);
-  // No character is ever sent or read; the lines are all that is used, and
-  // write-only keeps Qt from arming a read notifier.
-  if (!port_->open(QIODevice::WriteOnly)) {
-    const QSerialPort::SerialPortError error = port_->error();
-    std::string reason = port_->errorString().toStdString();
-    return Fail(operation, ClassifyOpenFailure(device_, OpenFaultOf(error)), std::move(reason));
-  }
-  if (const auto refused = claim_.Confirm(HandleNumber(port_->handle()), consoles_)) {
-    return Fail(operation, refused->fault, refused->reason);
-  }
+  if (auto refused = port_.Open(device_, consoles_)) return Fail(operation, std::move(*refused));
   return LineStatus::Ok();
 }
 
@@ -143,22 +78,9 @@ LineStatus SerialLinePort::SetLine(LineOp line, int level) {
   }
   std::optional<int>& known = KnownLevel(line);
   if (known == level) return LineStatus::Ok();
-  if (!Drive(line, level == 1)) {
-    const QSerialPort::SerialPortError error = port_->error();
-    std::string reason = port_->errorString().toStdString();
-    return Fail(operation, LineFaultOf(error), std::move(reason));
-  }
+  if (auto refused = port_.Drive(line, level == 1)) return Fail(operation, std::move(*refused));
   known = level;
   return LineStatus::Ok();
-}
-
-bool SerialLinePort::Drive(LineOp line, bool set) {
-  switch (line) {
-    case LineOp::TXD: return port_->setBreakEnabled(set);  // break holds TXD at space: positive voltage
-    case LineOp::RTS: return port_->setRequestToSend(set);
-    case LineOp::DTR: return port_->setDataTerminalReady(set);
-    default: return false;
-  }
 }
 
 std::optional<int>& SerialLinePort::KnownLevel(LineOp line) {

@@ -8,22 +8,22 @@
 
 #include "chiplink/LineCall.h"
 #include "chiplink/LinePort.h"
-#include "serial/DeviceClaim.h"
+#include "serial/PortRefusal.h"
+#include "serial/SerialDevice.h"
 #include "serial/SerialPlatform.h"
-
-class QSerialPort;
 
 namespace ics307 {
 
-// The lines of a real serial port through Qt Serial Port, no flow control:
+// The lines of a real serial port (SerialDevice), no flow control:
 //   TXD 1/0 = break on/off, RTS = request to send, DTR = data terminal ready;
 // level 1 asserts the line (positive voltage on the connector).
 // Every failure names the port, the operation and the system's reason. A
 // failed operation closes the port, and the next operation opens it again,
 // so an adapter that was pulled out and plugged back in just works.
 // The system console is never driven: a break there can reach SysRq. It is
-// recognised by its device number on the very file that gets opened
-// (DeviceClaim), so a link switched after the check cannot lead to it.
+// recognised by its device number on the very file that gets opened, before
+// and after the one open (DeviceClaim), so a link switched after the check
+// cannot lead to it.
 // A setting that asks for the level its line already has, as last set
 // through this open port, is skipped: on a USB adapter each one costs a
 // control transfer of 1 to 5 ms. After every open the first setting of each
@@ -51,16 +51,14 @@ class SerialLinePort : public LinePort {
  private:
   LineStatus Open(const char* operation);
   LineStatus SetLine(LineOp line, int level);
-  bool Drive(LineOp line, bool set);
   std::optional<int>& KnownLevel(LineOp line);
-  LineStatus Fail(const char* operation, LineFault fault, std::string reason);
+  LineStatus Fail(const char* operation, PortRefusal refusal);
   void Close();
 
   std::string deviceOverride_;
   ConsoleDevices consoles_;
   std::string device_;
-  DeviceClaim claim_;
-  std::unique_ptr<QSerialPort> port_;
+  SerialDevice port_;
   // TXD, RTS, DTR as last set through the open port; empty: not set since the open.
   std::array<std::optional<int>, 3> levels_;
 };

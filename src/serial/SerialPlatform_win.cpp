@@ -1,6 +1,12 @@
 #include "serial/SerialPlatform.h"
 
-#include <QSerialPortInfo>
+#include <windows.h>
+#include <setupapi.h>
+
+#include <algorithm>
+#include <map>
+
+#include "serial/WindowsErrorText.h"
 
 namespace ics307 {
 
@@ -34,18 +40,115 @@ LineFault ClassifyOpenFailure(const std::string&, LineFault toolkitGuess) {
   return toolkitGuess;
 }
 
+namespace {
+
+// The device setup class of ports (COM & LPT), {4D36E978-E325-11CE-BFC1-08002BE10318}.
+constexpr GUID kPortsClass = {0x4d36e978, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
+
+// Every COM port the system has now, by name ("COM3"): the serial drivers
+// list them under HARDWARE\DEVICEMAP\SERIALCOMM, whatever else they are.
+std::vector<std::string> RegisteredPorts() {
+  std::vector<std::string> names;
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE,
+                      &key) != ERROR_SUCCESS) {
+    return names;
+  }
+  for (DWORD index = 0;; ++index) {
+    wchar_t valueName[256];
+    DWORD valueNameLength = 256;
+    wchar_t data[256];
+    DWORD dataBytes = sizeof data - sizeof(wchar_t);
+    DWORD type = 0;
+    const LONG result = ::RegEnumValueW(key, index, valueName, &valueNameLength, nullptr, &type,
+                                        reinterpret_cast<BYTE*>(data), &dataBytes);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result != ERROR_SUCCESS || type != REG_SZ) continue;
+    data[dataBytes / sizeof(wchar_t)] = L'\0';
+    names.push_back(Utf8FromWide(data));
+  }
+  ::RegCloseKey(key);
+  return names;
+}
+
+std::string DeviceProperty(HDEVINFO devices, SP_DEVINFO_DATA& device, DWORD property) {
+  wchar_t text[512];
+  DWORD type = 0;
+  if (!::SetupDiGetDeviceRegistryPropertyW(devices, &device, property, &type,
+                                           reinterpret_cast<BYTE*>(text), sizeof text - sizeof(wchar_t),
+                                           nullptr) ||
+      type != REG_SZ) {
+    return {};
+  }
+  text[511] = L'\0';
+  return Utf8FromWide(text);
+}
+
+// The port a device of the ports class has ("PortName" in its device key).
+std::string PortNameOf(HDEVINFO devices, SP_DEVINFO_DATA& device) {
+  const HKEY key = ::SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+  if (key == INVALID_HANDLE_VALUE) return {};
+  wchar_t name[256];
+  DWORD bytes = sizeof name - sizeof(wchar_t);
+  DWORD type = 0;
+  std::string port;
+  if (::RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name), &bytes) ==
+          ERROR_SUCCESS &&
+      type == REG_SZ) {
+    name[bytes / sizeof(wchar_t)] = L'\0';
+    port = Utf8FromWide(name);
+  }
+  ::RegCloseKey(key);
+  return port;
+}
+
+// What the devices that are present say of themselves, by port name:
+// "USB-SERIAL CH340 (COM3) (wch.cn)". Asks the device database, opens no port.
+std::map<std::string, std::string> Descriptions() {
+  std::map<std::string, std::string> descriptions;
+  const HDEVINFO devices = ::SetupDiGetClassDevsW(&kPortsClass, nullptr, nullptr, DIGCF_PRESENT);
+  if (devices == INVALID_HANDLE_VALUE) return descriptions;
+  SP_DEVINFO_DATA device {};
+  device.cbSize = sizeof device;
+  for (DWORD index = 0; ::SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
+    const std::string port = PortNameOf(devices, device);
+    if (port.empty()) continue;
+    std::string text = DeviceProperty(devices, device, SPDRP_FRIENDLYNAME);
+    if (text.empty()) text = DeviceProperty(devices, device, SPDRP_DEVICEDESC);
+    const std::string maker = DeviceProperty(devices, device, SPDRP_MFG);
+    if (!maker.empty()) text += (text.empty() ? "" : " ") + ("(" + maker + ")");
+    descriptions[port] = text;
+  }
+  ::SetupDiDestroyDeviceInfoList(devices);
+  return descriptions;
+}
+
+// COM2 before COM10.
+int PortNumber(const std::string& name) {
+  int number = 0;
+  for (char c : name) {
+    if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+}  // namespace
+
 std::vector<SerialPortEntry> ListSerialPorts(const std::string&) {
-  // SetupAPI enumeration, which opens no device.
+  const std::map<std::string, std::string> descriptions = Descriptions();
   std::vector<SerialPortEntry> ports;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+  for (const std::string& name : RegisteredPorts()) {
     SerialPortEntry port;
-    port.device = info.portName().toStdString();
-    port.description = info.description().toStdString();
-    if (!info.manufacturer().isEmpty()) {
-      port.description += " (" + info.manufacturer().toStdString() + ")";
+    port.device = name;
+    if (const auto found = descriptions.find(name); found != descriptions.end()) {
+      port.description = found->second;
     }
     ports.push_back(std::move(port));
   }
+  std::sort(ports.begin(), ports.end(), [](const SerialPortEntry& a, const SerialPortEntry& b) {
+    return PortNumber(a.device) != PortNumber(b.device) ? PortNumber(a.device) < PortNumber(b.device)
+                                                        : a.device < b.device;
+  });
   return ports;
 }
 

@@ -44,5 +44,21 @@ INSTANTIATE_TEST_SUITE_P(
                     NameRow{"COM99999:", "", std::nullopt}, NameRow{"", "", std::nullopt},
                     NameRow{"/dev/ttyUSB0", "", std::nullopt}));
 
+struct DevicePathRow {
+  const char* device;
+  const char* expected;
+};
+
+// What CreateFileW is given: COM10 and above open only in the device
+// namespace, and "COM1:" is the form the window's default names.
+TEST(Win32DevicePath, PutsComPortsIntoTheDeviceNamespace) {
+  const DevicePathRow rows[] = {
+      {"COM1", "\\\\.\\COM1"},          {"COM1:", "\\\\.\\COM1"},
+      {"com12", "\\\\.\\com12"},        {"COM256:", "\\\\.\\COM256"},
+      {"\\\\.\\COM3", "\\\\.\\COM3"}, {"\\\\.\\CNCA0", "\\\\.\\CNCA0"},
+  };
+  for (const DevicePathRow& row : rows) EXPECT_EQ(Win32DevicePath(row.device), row.expected) << row.device;
+}
+
 }  // namespace
 }  // namespace ics307

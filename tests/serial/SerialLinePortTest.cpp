@@ -12,7 +12,10 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <vector>
+
+#include "serial/PortLockFile.h"
 
 #include "PseudoTerminal.h"
 #include "ScratchDir.h"
@@ -208,6 +211,49 @@ TEST(SerialLinePort, ADeviceFoundToBeTheConsoleOnceOpenIsClosedAgain) {
   EXPECT_FALSE(port.isOpen());
   EXPECT_FALSE(pty.slaveIsRaw());
   EXPECT_EQ(OpenDescriptorsOf(number), 0);
+}
+
+// The device is opened once, for reading and writing, on the very file that
+// was checked: when the console list is read the second time (the device is
+// open then), one descriptor holds it, and no second open by name follows.
+TEST(SerialLinePort, OpensTheDeviceOnceAndChecksThatDescriptor) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const std::uint64_t number = DeviceNumberOf(pty.slavePath());
+  std::vector<int> openAtCheck;
+  SerialLinePort port(pty.slavePath(), [&] {
+    openAtCheck.push_back(OpenDescriptorsOf(number));
+    return std::vector<std::uint64_t>{};
+  });
+  ASSERT_TRUE(port.OPENCOM("COM1:").ok());
+  EXPECT_EQ(openAtCheck, (std::vector<int>{0, 1}))
+      << "before the open nothing holds the device; after it, one descriptor";
+  EXPECT_EQ(OpenDescriptorsOf(number), 1);
+  EXPECT_TRUE(pty.slaveIsRaw());
+  EXPECT_TRUE(port.TXD(1).ok());
+  EXPECT_EQ(OpenDescriptorsOf(number), 1);
+}
+
+// While the port is open, programs that look for lock files (terminal
+// programs, older builds of this one) find it taken: one lock file, with this
+// process's number, in the folder Qt Serial Port used. It goes with the close.
+TEST(SerialLinePort, KeepsALockFileWhereQtSerialPortKeptItWhileOpen) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const std::string name = PortLockFile::FileName(pty.slavePath());
+  std::optional<SerialLinePort> port(std::in_place, pty.slavePath());
+  ASSERT_TRUE(port->OPENCOM("COM1:").ok());
+  std::set<fs::path> found;  // /var/lock is often a link to /run/lock: one file, two names
+  for (const std::string& folder : PortLockFile::StandardFolders()) {
+    std::ifstream in(fs::path(folder) / name);
+    std::string pid;
+    if (std::getline(in, pid) && pid == std::to_string(::getpid())) {
+      found.insert(fs::canonical(fs::path(folder) / name));
+    }
+  }
+  ASSERT_EQ(found.size(), 1u) << name;
+  port.reset();
+  EXPECT_FALSE(fs::exists(*found.begin()));
 }
 
 TEST(SerialLinePort, APortHeldByAnotherIsInUse) {
