@@ -66,7 +66,7 @@ class RetuneEngine {
   };
 
   // The engine owns `port` and destroys it on the worker at shutdown, so a
-  // port with thread-bound parts (a QSerialPort) is closed where it was opened.
+  // port is used from one thread only and closed where it was opened.
   RetuneEngine(std::unique_ptr<LinePort> port, Setup setup);
   // The engine borrows `port`, which must outlive it; its owner closes it.
   RetuneEngine(LinePort& port, Setup setup);
