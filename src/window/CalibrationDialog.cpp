@@ -1,8 +1,6 @@
 #include "window/CalibrationDialog.h"
 
-#include <exception>
-#include <optional>
-#include <string>
+#include <utility>
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,28 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "chip/Ics307.h"
-#include "text/DecimalText.h"
-#include "tuning/Calibration.h"
-#include "tuning/TunedRequest.h"
-#include "window/CalibrationTexts.h"
-#include "window/StatusTexts.h"
+#include "panel/CalibrationTexts.h"
 
 namespace ics307 {
 namespace {
 
-constexpr int kHzPerKHz = 1000;
 constexpr int kMinimumWidthPixels = 380;
 
-// A counter reading as a German user types it: blanks around it are
-// dropped, and one "," stands for the point.
-std::optional<double> ReadMeasured(const QString& text) {
-  QString plain = text.trimmed();
-  if (plain.count(QLatin1Char(',')) == 1 && !plain.contains(QLatin1Char('.'))) {
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-  }
-  return ReadPlainDecimal(plain.toStdString());
-}
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 QPushButton* AddButton(QDialogButtonBox* box, const QString& text, QDialogButtonBox::ButtonRole role,
                        const char* name) {
@@ -43,43 +27,37 @@ QPushButton* AddButton(QDialogButtonBox* box, const QString& text, QDialogButton
 
 }  // namespace
 
-CalibrationDialog::CalibrationDialog(int requestKHz, const TuningMode& mode, bool programmed,
-                                     bool calibrated, QWidget* parent)
-    : QDialog(parent), requestKHz_(requestKHz), mode_(mode) {
+CalibrationDialog::CalibrationDialog(const CalibrationOffer& offer, Enter enter, Reset reset,
+                                     QWidget* parent)
+    : QDialog(parent), enter_(std::move(enter)), reset_(std::move(reset)) {
   setObjectName(QStringLiteral("CalibrationDialog"));
-  setWindowTitle(CalibrationTitleText());
+  setWindowTitle(Q(CalibrationTitleText()));
 
-  const DividerSetting s = Tune(requestKHz * kHzPerKHz, mode).setting;
-  auto* intro = new QLabel(programmed ? CalibrationSetText(requestKHz,
-                                                           chip::Clk2KHz(mode.referenceKHz, s.Vdw,
-                                                                         s.Rdw, s.DividerCode),
-                                                           mode.referenceKHz)
-                                      : CalibrationNotProgrammedText(),
-                           this);
+  auto* intro = new QLabel(Q(offer.intro), this);
   intro->setWordWrap(true);
   measured_ = new QLineEdit(this);
   measured_->setObjectName(QStringLiteral("Measured"));
-  measured_->setEnabled(programmed);
+  measured_->setEnabled(offer.canMeasure);
   error_ = new QLabel(this);
   error_->setObjectName(QStringLiteral("CalibrationError"));
   error_->setWordWrap(true);
   error_->setStyleSheet(QStringLiteral("color: #b00000;"));
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* accept = AddButton(buttons, CalibrationAcceptText(), QDialogButtonBox::AcceptRole,
+  QPushButton* accept = AddButton(buttons, Q(CalibrationAcceptText()), QDialogButtonBox::AcceptRole,
                                   "CalibrateButton");
-  accept->setEnabled(programmed);
+  accept->setEnabled(offer.canMeasure);
   accept->setDefault(true);
-  QPushButton* reset = AddButton(buttons, CalibrationResetText(), QDialogButtonBox::ResetRole,
-                                 "ResetButton");
-  reset->setEnabled(calibrated);
-  AddButton(buttons, CalibrationCancelText(), QDialogButtonBox::RejectRole, "CancelButton");
+  QPushButton* resetButton = AddButton(buttons, Q(CalibrationResetText()),
+                                       QDialogButtonBox::ResetRole, "ResetButton");
+  resetButton->setEnabled(offer.canReset);
+  AddButton(buttons, Q(CalibrationCancelText()), QDialogButtonBox::RejectRole, "CancelButton");
   connect(accept, &QPushButton::clicked, this, &CalibrationDialog::Calibrate);
-  connect(reset, &QPushButton::clicked, this, &CalibrationDialog::Reset);
+  connect(resetButton, &QPushButton::clicked, this, &CalibrationDialog::ResetCalibration);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* form = new QFormLayout;
-  form->addRow(CalibrationMeasuredLabelText(), measured_);
+  form->addRow(Q(CalibrationMeasuredLabelText()), measured_);
   // Wide enough for the explanations to wrap into a few lines.
   setMinimumWidth(kMinimumWidthPixels);
   auto* layout = new QVBoxLayout(this);
@@ -89,27 +67,14 @@ CalibrationDialog::CalibrationDialog(int requestKHz, const TuningMode& mode, boo
   layout->addWidget(buttons);
 }
 
+// The panel throws nothing; what it cannot take is explained here.
 void CalibrationDialog::Calibrate() {
-  // Nothing escapes into the event loop; what was thrown is shown here.
-  try {
-    const std::optional<double> measured = ReadMeasured(measured_->text());
-    if (!measured) {
-      ShowError(MeasuredNotANumberText(measured_->text()));
-      return;
-    }
-    const Calibration c = Calibration::FromMeasurement(requestKHz_ * kHzPerKHz, *measured, mode_);
-    if (!c.ok()) {
-      ShowError(CalibrationRefusedText(c));
-      return;
-    }
-    error_->clear();
-    emit calibrated(c.referenceKHz);
-    accept();
-  } catch (const std::exception& e) {
-    ShowError(InternalErrorText(QString::fromLocal8Bit(e.what())));
-  } catch (...) {
-    ShowError(UnknownInternalErrorText());
+  if (const auto refusal = enter_(measured_->text().toStdString())) {
+    ShowError(Q(*refusal));
+    return;
   }
+  error_->clear();
+  accept();
 }
 
 // The dialog grows to hold the explanation.
@@ -118,8 +83,8 @@ void CalibrationDialog::ShowError(const QString& text) {
   adjustSize();
 }
 
-void CalibrationDialog::Reset() {
-  emit resetRequested();
+void CalibrationDialog::ResetCalibration() {
+  reset_();
   accept();
 }
 

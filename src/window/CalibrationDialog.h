@@ -1,20 +1,22 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include <QDialog>
 
-#include "tuning/TuningMode.h"
+#include "panel/CalibrationOffer.h"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace ics307 {
 
 // "Referenz kalibrieren": the chip is set to the slider's request; the user
-// types what a frequency counter shows at CLK2, and the dialog works out the
-// reference that explains it (Calibration). A reading it cannot take is
-// explained in the dialog, which stays open. It changes nothing itself: it
-// reports the new reference, or that the stored calibration is to go.
+// types what a frequency counter shows at CLK2, and the panel works out the
+// reference that explains it. A reading it cannot take is explained in the
+// dialog, which stays open.
 //
 // Object names for tests: "Measured" (the reading), "CalibrationError",
 // "CalibrateButton", "ResetButton".
@@ -22,22 +24,21 @@ class CalibrationDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // `programmed`: a word has been sent, so there is something to measure.
-  // `calibrated`: a stored calibration exists, which the reset would remove.
-  CalibrationDialog(int requestKHz, const TuningMode& mode, bool programmed, bool calibrated,
-                    QWidget* parent = nullptr);
+  // `enter`: the reading as typed; why it cannot be taken, or nothing when
+  // it was. `reset`: the stored calibration is to go.
+  using Enter = std::function<std::optional<std::string>(const std::string& measured)>;
+  using Reset = std::function<void()>;
 
- signals:
-  void calibrated(double referenceKHz);
-  void resetRequested();
+  CalibrationDialog(const CalibrationOffer& offer, Enter enter, Reset reset,
+                    QWidget* parent = nullptr);
 
  private:
   void Calibrate();
-  void Reset();
+  void ResetCalibration();
   void ShowError(const QString& text);
 
-  int requestKHz_;
-  TuningMode mode_;
+  Enter enter_;
+  Reset reset_;
   QLineEdit* measured_ = nullptr;
   QLabel* error_ = nullptr;
 };

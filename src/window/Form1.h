@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,10 +8,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "tuning/TuningMode.h"
+#include "panel/PanelView.h"
 #include "window/Form1Setup.h"
 #include "window/RemoteTuning.h"
-#include "window/StatusPart.h"
 
 class QAction;
 class QCloseEvent;
@@ -22,21 +22,18 @@ class QTimer;
 
 namespace ics307 {
 
-class EngineInbox;
 class LinePort;
-class RetuneEngine;
-class UserSettings;
-struct OpenReport;
-struct TransferReport;
+class Panel;
+class QtPoster;
 
-// The program's one window: a slider for the CLK2 frequency (2000..30000 kHz),
-// the requested and the achieved readout, two presets with their buttons f1
-// and f2, and a status line for the port, the chip and rejected presets.
-// Constructing it is the window's load: it starts the retune engine, whose
-// thread opens the port and starts its timing; nothing is sent until the
-// slider's value first changes. Every change shows both readouts at once and
-// hands the request to the engine, which alone drives the port; what came of
-// a transfer comes back to the status line when the engine reports it.
+// The program's one window on Linux: a slider for the CLK2 frequency
+// (2000..30000 kHz), the requested and the achieved readout, two presets with
+// their buttons f1 and f2, and a status line for the port, the chip and
+// rejected presets. What it does is its Panel's; the window draws it with Qt
+// widgets and hands the user's moves to the panel. Constructing it is the
+// window's load: the panel starts the retune engine, whose thread opens the
+// port; nothing is sent until the slider's value first changes. The engine's
+// reports come back through a queued call on this window (QtPoster).
 //
 // The window, its controls and its handlers keep the names of the tool's
 // original design, so that they can be matched with it (they are also the
@@ -57,14 +54,15 @@ struct TransferReport;
 //   StatusLine  label              port state, chip read-back, notices (added)
 //
 // Load, HScroll1Change, Command1Click and Command2Click are the handlers of
-// the window's load, the slider's value change and the two buttons' clicks.
+// the window's load, the slider's value change and the two buttons' clicks;
+// each hands its input to the panel.
 //
 // The context menu (added to the original design) holds "Kalibrieren …"
 // (Ctrl+K, the CalibrationDialog) and the checkable "Feinabstimmung". With a
 // settings file the window remembers fine tuning, the two presets (when a
 // preset button takes a valid one, and on close), the calibration, and on
 // close the last frequency it programmed.
-class Form1 : public QWidget, public RemoteTuning {
+class Form1 : public QWidget, public RemoteTuning, private PanelView {
   Q_OBJECT
 
  public:
@@ -82,11 +80,11 @@ class Form1 : public QWidget, public RemoteTuning {
   // line stands on top.
   QString statusText() const;
 
-  // The remote control (--listen) moves the slider through these.
+  // The remote control (--listen) tunes through the panel.
   RetuneEngine::Submission TuneTo(int khz) override;
   int tunedKHz() const override;
   void setTransferListener(TransferListener listener) override;
-  void setRemoteNote(const QString& note) override;
+  void setRemoteNote(const std::string& note) override;
 
   // Blocks until the port is opened and the last change has been sent or has
   // failed, then shows what came of it. For tests and benchmarks; the window
@@ -99,53 +97,32 @@ class Form1 : public QWidget, public RemoteTuning {
  protected:
   void closeEvent(QCloseEvent* event) override;
 
- private slots:
-  void DeliverReports();
-
  private:
   Form1(LinePort* borrowed, std::unique_ptr<LinePort> owned, Form1Setup setup, QWidget* parent);
   void BuildControls();
   void BuildMenu();
-  void LoadSettings();
-  void Load(LinePort* borrowed, std::unique_ptr<LinePort> owned);
   void HScroll1Change(int value);
   void Command1Click();
   void Command2Click();
-  void ApplyPreset(QLineEdit* preset, const QString& button);
-  void MarkPreset(QLineEdit* preset, bool rejected);
-  void ShowOpened(const OpenReport& report);
-  void ShowStarted();
-  void ShowSlowTransfer();
-  void ShowFinished(const TransferReport& report);
-  void SetFine(bool fine);
-  void OpenCalibration();
-  void ApplyCalibration(double referenceKHz);
-  void UseReference(double referenceKHz, ReferenceSource source);
-  void ForgetCalibration();
-  void Remember(const std::optional<std::string>& failure);
-  void RetuneIfProgrammed();
-  void StorePresets();
-  void RecordProgrammed();
-  // The settings file when it can be used, else none.
-  UserSettings* Settings() const;
-  // The notice the status line shows: a passing one, else a lasting one.
-  const StatusPart& ShownNotice() const;
-  QString ReferenceText() const;
-  // What `make` says about the port, with a name that leaves its line room
-  // in the band: make(fullName, shortName, args...).
-  template <typename Make, typename... Args>
-  StatusPart WithShortPortName(const QString& name, Make make, const Args&... args) const;
-  StatusPart ReadyStatus(const QString& port, const std::optional<ChipReadback>& chip) const;
-  // `bandWidth` > 0: the lines as the band shows them, that wide at most.
-  QString StatusLines(const QString& notice, const QString& port, int bandWidth = 0) const;
-  void ShowStatus();
+  QLineEdit* PresetBox(int button) const;
 
-  Form1Setup setup_;
-  std::unique_ptr<EngineInbox> inbox_;   // outlives the engine, whose worker fills it
-  std::unique_ptr<RetuneEngine> engine_;
+  // What the panel shows through this window.
+  void ShowSlider(int khz) override;
+  void ShowReadouts(const std::string& requested, const std::string& achieved) override;
+  void ShowPreset(int button, const std::string& text) override;
+  std::string PresetText(int button) const override;
+  void MarkPreset(int button, bool rejected) override;
+  void ShowFine(bool fine) override;
+  void ShowStatus(const std::string& band, const std::string& full) override;
+  void StartSlowTimer(std::chrono::milliseconds after) override;
+  void StopSlowTimer() override;
+  void OpenCalibration(const CalibrationOffer& offer) override;
+  int TextWidth(const std::string& text) const override;
+  BandRoom Band() const override;
+  std::string Elided(const std::string& text, Elision where, int width) const override;
+  bool BandOverflows(const std::string& band) const override;
+
   QTimer* slowTimer_ = nullptr;          // a running transfer has become worth telling about
-  bool transferRunning_ = false;
-
   QScrollBar* hScroll1_ = nullptr;
   QLineEdit* text1_ = nullptr;
   QLineEdit* text2_ = nullptr;
@@ -156,23 +133,10 @@ class Form1 : public QWidget, public RemoteTuning {
   QLabel* statusLine_ = nullptr;
   QAction* calibrateAction_ = nullptr;
   QAction* fineAction_ = nullptr;
+  QString shownStatus_;  // the full text last announced by statusChanged
 
-  TuningMode mode_;    // the reference and the search every retune uses
-  ReferenceSource referenceSource_ = ReferenceSource::Board;
-  bool tuned_ = false;       // a retune has been asked for since the window's load
-  bool programmed_ = false;  // the last transfer worked: the chip has a word to measure
-
-  StatusPart portState_;  // the port, and the chip when emulated
-  QString transferNote_;  // a slow transfer running, or how long the last one took
-  StatusPart notice_;     // a rejected preset, a VCO out of the chip's range, a settings failure
-  StatusPart settingsNotice_;  // the settings file cannot be used: shown while no other notice is
-  std::optional<int> lastProgrammedKHz_;  // the last request a transfer programmed
-  bool lastProgrammedFine_ = false;
-  QString shownStatus_;   // the full text last announced by statusChanged
-  QString remoteNote_;    // remote control on, and its clients
-
-  RetuneEngine::Submission lastSubmission_;  // of the last change of the slider
-  TransferListener transferListener_;
+  std::unique_ptr<QtPoster> poster_;  // outlives the panel, whose engine posts through it
+  std::unique_ptr<Panel> panel_;
 };
 
 }  // namespace ics307

@@ -1,7 +1,7 @@
 #include "window/RemoteControl.h"
 
 #include "window/RemoteTuning.h"
-#include "window/StatusTexts.h"
+#include "panel/StatusTexts.h"
 
 namespace ics307 {
 
@@ -31,7 +31,7 @@ void RemoteControl::Attach(RemoteTuning& window) {
 
 void RemoteControl::ShowClients(int count) {
   if (window_ == nullptr) return;
-  window_->setRemoteNote(RemoteControlText(server_.address().Text(), count));
+  window_->setRemoteNote(RemoteControlText(server_.address().Text().toStdString(), count));
 }
 
 }  // namespace ics307

@@ -7,7 +7,7 @@
 
 #include "usecase/TransferReport.h"
 #include "window/RemoteTuning.h"
-#include "window/StatusTexts.h"
+#include "panel/StatusTexts.h"
 
 namespace ics307 {
 
@@ -22,7 +22,7 @@ void WindowRigTarget::Guarded(Work&& work) {
   try {
     work();
   } catch (const std::exception& e) {
-    if (window_ != nullptr) window_->setRemoteNote(InternalErrorText(QString::fromLocal8Bit(e.what())));
+    if (window_ != nullptr) window_->setRemoteNote(InternalErrorText(e.what()));
   } catch (...) {
     if (window_ != nullptr) window_->setRemoteNote(UnknownInternalErrorText());
   }

@@ -8,7 +8,8 @@
 
 #include "WindowHarness.h"
 #include "tuning/ReadoutText.h"
-#include "window/StatusTexts.h"
+#include "QtText.h"
+#include "panel/StatusTexts.h"
 
 using namespace ics307;
 using namespace ics307::testing;
@@ -51,7 +52,7 @@ class ThrowingPort : public LinePort {
   }
 };
 
-QString Ready() { return PortReadyText(QStringLiteral("COM1:")); }
+QString Ready() { return Q(PortReadyText("COM1:")); }
 
 // The status line's last line is the port's state; a notice may stand above it.
 QString PortLine(const Form1& form) { return form.statusText().section(QLatin1Char('\n'), -1); }
@@ -125,7 +126,7 @@ void Form1PortFaultTest::everyLineFaultHasItsOwnGermanText() {
                            LineFault::Other};
   QStringList seen;
   for (LineFault f : all) {
-    const QString text = LineFaultText(f);
+    const QString text = Q(LineFaultText(f));
     QVERIFY2(!text.isEmpty(), LineFaultName(f));
     QVERIFY2(!seen.contains(text), qPrintable(text));
     seen << text;

@@ -18,9 +18,11 @@
 #include "serial/SerialLinePort.h"
 #include "tuning/ReadoutText.h"
 #include "window/Form1.h"
-#include "window/StatusTexts.h"
+#include "QtText.h"
+#include "panel/StatusTexts.h"
 
 using namespace ics307;
+using namespace ics307::testing;
 
 class Form1PseudoTerminalTest : public QObject {
   Q_OBJECT
@@ -65,15 +67,15 @@ void Form1PseudoTerminalTest::pseudoTerminalHasNoModemLines() {
   QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("3500"));
   QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral(" 3500"));
   const QString status = form.statusText();
-  QVERIFY2(status != PortReadyText(QString::fromStdString(slave_)), qPrintable(status));
-  QVERIFY2(status.contains(LineFaultText(LineFault::NoModemLines)), qPrintable(status));
+  QVERIFY2(status != Q(PortReadyText(slave_)), qPrintable(status));
+  QVERIFY2(status.contains(Q(LineFaultText(LineFault::NoModemLines))), qPrintable(status));
   QVERIFY2(status.contains(QString::fromStdString(slave_)), qPrintable(status));
 
   // Still no lines on the next try, and still no exception.
   QTest::keyClick(form.findChild<QScrollBar*>(QStringLiteral("HScroll1")), Qt::Key_Right);
   form.waitForIdle();
   QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("3501"));
-  QVERIFY(form.statusText().contains(LineFaultText(LineFault::NoModemLines)));
+  QVERIFY(form.statusText().contains(Q(LineFaultText(LineFault::NoModemLines))));
 }
 
 QTEST_MAIN(Form1PseudoTerminalTest)

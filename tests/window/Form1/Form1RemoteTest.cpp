@@ -21,9 +21,11 @@
 #include "tuning/FindDividers.h"
 #include "window/Form1.h"
 #include "window/RemoteControl.h"
-#include "window/StatusTexts.h"
+#include "QtText.h"
+#include "panel/StatusTexts.h"
 
 using namespace ics307;
+using namespace ics307::testing;
 
 class Form1RemoteTest : public QObject {
   Q_OBJECT
@@ -70,7 +72,7 @@ struct RemoteWindow {
     return form->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
   }
   QString remoteLine() const { return form->statusText().section(QLatin1Char('\n'), 0, 0); }
-  QString note(int clients) const { return RemoteControlText(remote.address().Text(), clients); }
+  QString note(int clients) const { return Q(RemoteControlText(U(remote.address().Text()), clients)); }
   // Holds the next transfer at its first line operation.
   void HoldNextTransfer(LoopbackClient& client, const std::string& line) {
     gate.Arm();
@@ -101,7 +103,7 @@ void Form1RemoteTest::aRemoteSetMovesTheSliderAsAKeyDoesAndIsAnsweredOnceSent() 
   QCOMPARE(w.chip.latchedWord(), Word(3500));
   QCOMPARE(w.chip.latchCount(), 1);
   QCOMPARE(w.remoteLine(), w.note(1));
-  QVERIFY2(w.form->statusText().endsWith(EmulatedChipText(35000, false)),
+  QVERIFY2(w.form->statusText().endsWith(Q(EmulatedChipText(35000, false))),
            qPrintable(w.form->statusText()));
 }
 
@@ -235,7 +237,7 @@ void Form1RemoteTest::aFailedTransferIsAnsweredWithAnIoError() {
   auto client = w.Connect();
   client->Send("F 7074000\n");
   QCOMPARE(client->Read(8), std::string("RPRT -6\n"));
-  QVERIFY2(w.form->statusText().contains(LineFaultText(LineFault::DeviceLost)),
+  QVERIFY2(w.form->statusText().contains(Q(LineFaultText(LineFault::DeviceLost))),
            qPrintable(w.form->statusText()));
   QCOMPARE(w.chip.latchCount(), 0);
   client->Send("F 3500000\n");

@@ -30,9 +30,11 @@
 #include "serial/SerialLinePort.h"
 #include "tuning/FindDividers.h"
 #include "window/Form1.h"
-#include "window/StatusTexts.h"
+#include "QtText.h"
+#include "panel/StatusTexts.h"
 
 using namespace ics307;
+using namespace ics307::testing;
 
 class Form1SerialLinesTest : public QObject {
   Q_OBJECT
@@ -108,12 +110,12 @@ void Form1SerialLinesTest::programsTheChipAndRecoversWhenTheLinesComeBack() {
   SerialWindow w(lines.device());
   Form1& form = w.form;
   form.show();
-  QCOMPARE(form.statusText(), PortReadyText(device));
+  QCOMPARE(form.statusText(), Q(PortReadyText(U(device))));
 
   QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
   form.waitForIdle();
   QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral(" 3500"));
-  QCOMPARE(form.statusText(), PortReadyText(device));
+  QCOMPARE(form.statusText(), Q(PortReadyText(U(device))));
   {
     Ics307Emulator chip;
     lines.TakeLog().ReplayInto(chip);
@@ -130,7 +132,7 @@ void Form1SerialLinesTest::programsTheChipAndRecoversWhenTheLinesComeBack() {
   QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("3501"));
   QVERIFY2(form.statusText().startsWith(QStringLiteral("Übertragung fehlgeschlagen")),
            qPrintable(form.statusText()));
-  QVERIFY2(form.statusText().contains(LineFaultText(LineFault::NoModemLines)),
+  QVERIFY2(form.statusText().contains(Q(LineFaultText(LineFault::NoModemLines))),
            qPrintable(form.statusText()));
 
   // They are back: the next retune reopens the port and programs the chip.
@@ -138,7 +140,7 @@ void Form1SerialLinesTest::programsTheChipAndRecoversWhenTheLinesComeBack() {
   (void)lines.TakeLog();
   QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
   form.waitForIdle();
-  QCOMPARE(form.statusText(), PortReadyText(device));
+  QCOMPARE(form.statusText(), Q(PortReadyText(U(device))));
   {
     Ics307Emulator chip;
     lines.TakeLog().ReplayInto(chip);
@@ -176,7 +178,7 @@ void Form1SerialLinesTest::failingALineSettingIsShownAndTheNextRetuneProgramsThe
   form.waitForIdle();
   QVERIFY2(PortLine(form).startsWith(QStringLiteral("Übertragung fehlgeschlagen")),
            qPrintable(form.statusText()));
-  QVERIFY2(PortLine(form).contains(LineFaultText(LineFault::DeviceLost)),
+  QVERIFY2(PortLine(form).contains(Q(LineFaultText(LineFault::DeviceLost))),
            qPrintable(form.statusText()));
   QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral(" 2000"));
   {
@@ -188,7 +190,7 @@ void Form1SerialLinesTest::failingALineSettingIsShownAndTheNextRetuneProgramsThe
   lines.Apply();
   QTest::keyClick(slider, Qt::Key_PageUp);  // 2011
   form.waitForIdle();
-  QCOMPARE(PortLine(form), PortReadyText(device));
+  QCOMPARE(PortLine(form), Q(PortReadyText(U(device))));
   {
     Ics307Emulator chip;
     lines.TakeLog().ReplayInto(chip);
@@ -219,7 +221,7 @@ void Form1SerialLinesTest::burstOfKeysThroughASlowAdapterEndsOnTheLastValue() {
     QCOMPARE(slider->value(), 2030);
     QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("2030"));
     form.waitForIdle();
-    QCOMPARE(PortLine(form), PortReadyText(QString::fromStdString(lines.device())));
+    QCOMPARE(PortLine(form), Q(PortReadyText(lines.device())));
   }
   const LineLog log = lines.TakeLog();
   QCOMPARE(log.malformedLines(), 0);
@@ -264,7 +266,7 @@ void Form1SerialLinesTest::keysDuringAHeldTransferCollapseIntoOneMoreTransfer() 
   const Latches latches = ReplayLatches(lines.TakeLog());
   QVERIFY(!latches.faulty);
   QCOMPARE(latches.words, (std::vector<std::uint32_t>{WordFor(2001), WordFor(2030)}));
-  QCOMPARE(PortLine(form), PortReadyText(QString::fromStdString(lines.device())));
+  QCOMPARE(PortLine(form), Q(PortReadyText(lines.device())));
 }
 
 QTEST_MAIN(Form1SerialLinesTest)

@@ -11,7 +11,8 @@
 #include <QTest>
 
 #include "WindowHarness.h"
-#include "window/StatusTexts.h"
+#include "QtText.h"
+#include "panel/StatusTexts.h"
 
 using namespace ics307;
 using namespace ics307::testing;
@@ -98,14 +99,14 @@ void Form1StatusLineTest::everythingShownAtOnceFitsTheBand() {
 
   const auto* label = form.findChild<QLabel*>(QStringLiteral("StatusLine"));
   const QString full = form.statusText();
-  QVERIFY2(full.contains(LineFaultText(fault)), qPrintable(full));
+  QVERIFY2(full.contains(Q(LineFaultText(fault))), qPrintable(full));
   QVERIFY2(full.contains(reason), qPrintable(full));
   QVERIFY2(full.contains(QString::fromStdString(kLongPort)), qPrintable(full));
   QCOMPARE(label->toolTip(), full);
 
   // The line itself: what went wrong, in a few German words, all of it readable.
   const QString shown = label->text();
-  QVERIFY2(shown.contains(LineFaultText(fault)), qPrintable(shown));
+  QVERIFY2(shown.contains(Q(LineFaultText(fault))), qPrintable(shown));
   if (notice == int(Notice::Vco)) QVERIFY2(shown.contains(QStringLiteral("VCO")), qPrintable(shown));
   if (notice == int(Notice::LongestRejection)) {
     QVERIFY2(shown.contains(QStringLiteral("16 Bit")), qPrintable(shown));
@@ -133,7 +134,7 @@ void Form1StatusLineTest::theRemoteControlAndACalibratedReferenceStillFit() {
   Form1 form(port, setup);
   form.show();
   form.waitForIdle();
-  form.setRemoteNote(RemoteControlText(QStringLiteral("[2001:db8::1234:5678]:45320"), 16));
+  form.setRemoteNote(RemoteControlText("[2001:db8::1234:5678]:45320", 16));
   port.FailCall(7, LineFault::DeviceLost, "Input/output error", /*sticky=*/true);
   form.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(5000);
   form.waitForIdle();
@@ -143,7 +144,7 @@ void Form1StatusLineTest::theRemoteControlAndACalibratedReferenceStillFit() {
   const auto* label = form.findChild<QLabel*>(QStringLiteral("StatusLine"));
   const QString shown = label->text();
   for (const QString& part : {QStringLiteral("Fernsteuerung"), QStringLiteral("Kalibrierte Referenz"),
-                              QStringLiteral("16 Bit"), LineFaultText(LineFault::DeviceLost)}) {
+                              QStringLiteral("16 Bit"), Q(LineFaultText(LineFault::DeviceLost))}) {
     QVERIFY2(shown.contains(part), qPrintable(shown));
   }
   const QRect band = label->contentsRect();

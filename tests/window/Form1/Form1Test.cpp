@@ -15,7 +15,8 @@
 #include "WindowHarness.h"
 #include "chip/Ics307Word.h"
 #include "tuning/ReadoutText.h"
-#include "window/StatusTexts.h"
+#include "QtText.h"
+#include "panel/StatusTexts.h"
 
 using namespace ics307;
 using namespace ics307::testing;
@@ -356,7 +357,7 @@ void Form1Test::vcoOutsideTheChipsRangeIsNoticed() {
   const QString status = w.form->statusText();
   QCOMPARE(status.contains(QStringLiteral("außerhalb 55000–400000 kHz")), noticed);
   if (noticed) {
-    QVERIFY(status.contains(VcoOutOfRangeText(FindDividers(request).VcoKHz)));
+    QVERIFY(status.contains(Q(VcoOutOfRangeText(FindDividers(request).VcoKHz))));
   }
   QVERIFY(status.contains(QStringLiteral("Emulierter Chip: liefert")));
 }
@@ -372,20 +373,20 @@ void Form1Test::aSlowTransferIsToldWhileItRunsAndHowLongItTook() {
   Form1 form(gate, setup);
   const GatedPort::ReleaseAtExit release(gate);
   form.waitForIdle();
-  const QString ready = PortReadyText(QStringLiteral("COM1:"));
+  const QString ready = Q(PortReadyText("COM1:"));
   QCOMPARE(form.statusText(), ready);
 
   gate.Arm();
   QTest::keyClick(form.findChild<QScrollBar*>(QStringLiteral("HScroll1")), Qt::Key_End);
   gate.WaitUntilHeld();
-  QTRY_COMPARE(form.statusText(), ready + QLatin1Char(' ') + TransferRunningText());
+  QTRY_COMPARE(form.statusText(), ready + QLatin1Char(' ') + Q(TransferRunningText()));
   gate.Release();
   form.waitForIdle();
   static const QRegularExpression took(QStringLiteral("^(.*) \\(Übertragung (\\d+) ms\\)$"));
   const QRegularExpressionMatch m = took.match(form.statusText());
   QVERIFY2(m.hasMatch(), qPrintable(form.statusText()));
   QCOMPARE(m.captured(1), ready);
-  QCOMPARE(TransferTookText(m.captured(2).toLongLong()), QStringLiteral("(Übertragung %1 ms)").arg(m.captured(2)));
+  QCOMPARE(Q(TransferTookText(m.captured(2).toLongLong())), QStringLiteral("(Übertragung %1 ms)").arg(m.captured(2)));
   QCOMPARE(chip.latchedWord(), std::optional<std::uint32_t>(WordFor(30000)));
 }
 
@@ -402,7 +403,7 @@ void Form1Test::readoutsShowAtOnceWhileTheTransferIsHeld() {
   gate.WaitUntilHeld();
   QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("2001"));
   QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral(" 2000"));
-  QVERIFY(form.statusText().startsWith(VcoOutOfRangeText(FindDividers(2001).VcoKHz)));
+  QVERIFY(form.statusText().startsWith(Q(VcoOutOfRangeText(FindDividers(2001).VcoKHz))));
   QCOMPARE(chip.latchCount(), 0);
   gate.Release();
   form.waitForIdle();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "window/StatusTexts.h"
+#include "panel/StatusTexts.h"
 
 using namespace ics307;
 
@@ -33,7 +33,7 @@ void StatusTextsTest::namesFromOutsideAreShownSafely_data() {
 void StatusTextsTest::namesFromOutsideAreShownSafely() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, shown);
-  QCOMPARE(ShownName(bytes.toStdString()), shown);
+  QCOMPARE(QString::fromStdString(ShownName(bytes.toStdString())), shown);
 }
 
 // The three causes users of serial tools lose most time to get a hint in the
@@ -56,10 +56,11 @@ void StatusTextsTest::aPortThatWillNotOpenPointsAtTheLikelyCause() {
   error.port = "/dev/ttyUSB0";
   error.fault = static_cast<LineFault>(fault);
   error.reason = "the system's words";
-  const QString text = PortOpenFailedText(QStringLiteral("/dev/ttyUSB0"), error);
+  const QString text = QString::fromStdString(PortOpenFailedText("/dev/ttyUSB0", error));
+  const QString hintText = QString::fromStdString(PortFaultHintText(error.fault));
   QVERIFY2(text.contains(QStringLiteral("the system's words")), qPrintable(text));
-  QCOMPARE(PortFaultHintText(error.fault).isEmpty(), hint.isEmpty());
-  if (!hint.isEmpty()) QVERIFY2(text.endsWith(PortFaultHintText(error.fault)), qPrintable(text));
+  QCOMPARE(hintText.isEmpty(), hint.isEmpty());
+  if (!hint.isEmpty()) QVERIFY2(text.endsWith(hintText), qPrintable(text));
   QVERIFY2(text.contains(hint), qPrintable(text));
 }
 
