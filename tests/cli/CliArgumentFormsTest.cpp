@@ -26,8 +26,8 @@ struct Outcome {
 };
 
 Outcome RunCli(const std::vector<std::string>& args) {
-  QStringList arguments{"ics307"};
-  for (const std::string& a : args) arguments << QString::fromLatin1(a);
+  std::vector<std::string> arguments{"ics307"};
+  arguments.insert(arguments.end(), args.begin(), args.end());
   std::ostringstream out, err;
   const int code = Cli().Run(arguments, out, err);
   return {code, out.str(), err.str()};
@@ -187,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedRow{"-h", {"-h"}, {"--help"}, "--simulate"},
         AcceptedRow{"-vh: help wins", {"-vh"}, {"--help"}, "--simulate"},
         AcceptedRow{"-hv", {"-hv"}, {"--help"}, "--simulate"},
+        // Qt's parser knew --help-all but did nothing with it ("no command
+        // given"); it now shows the help, as its name says.
+        AcceptedRow{"--help-all", {"--help-all"}, {"--help"}, "--simulate"},
         AcceptedRow{"help over a bad command", {"frobnicate", "--help"}, {"--help"}, "--simulate"}));
 
 }  // namespace
