@@ -75,17 +75,16 @@ void CommandLine::ReadLong(const std::vector<std::string>& arguments, std::size_
     unknown_.push_back(name);
     return;
   }
-  std::vector<std::string>& values = values_[name];
   if (option->valueName.empty()) {
     if (assign != std::string::npos) {
       error_ = "Unexpected value after '" + argument.substr(0, assign) + "'.";
       return;
     }
-    values.emplace_back();
+    values_[name].emplace_back();
   } else if (assign != std::string::npos) {
-    values.push_back(argument.substr(assign + 1));
+    values_[name].push_back(argument.substr(assign + 1));
   } else if (index + 1 < arguments.size()) {
-    values.push_back(arguments[++index]);
+    values_[name].push_back(arguments[++index]);
   } else {
     error_ = "Missing value after '" + argument + "'.";
   }
