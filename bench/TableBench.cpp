@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/Cli.h"
 
@@ -17,8 +18,8 @@ std::string UnusedSettingsFile() {
 }
 
 void BM_Table(benchmark::State& state) {
-  QStringList arguments{"ics307", "table"};
-  if (state.range(0) != 0) arguments << "--fine";
+  std::vector<std::string> arguments{"ics307", "table"};
+  if (state.range(0) != 0) arguments.emplace_back("--fine");
   const ics307::Cli cli(UnusedSettingsFile());
   for (auto _ : state) {
     std::ostringstream out, err;

@@ -1,6 +1,9 @@
 #include "cli/Cli.h"
 
-#include <QCommandLineParser>
+// The server's boundary, until it runs without Qt: its address is read from
+// a QString, and its event loop needs an application object.
+#include <QCoreApplication>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -11,6 +14,7 @@
 
 #include "backend/PortFactory.h"
 #include "cli/CalibrateCommand.h"
+#include "cli/CommandLine.h"
 #include "cli/ExitCode.h"
 #include "cli/PlanRow.h"
 #include "cli/PortsCommand.h"
@@ -57,8 +61,46 @@ constexpr const char* kDescription =
     "Exit codes: 0 done, 1 the port, the transfer, the settings file or writing\n"
     "the output failed, 2 bad usage, 128 + n set was stopped by signal n.";
 
-// An argument's bytes as they came (see Cli::Arguments).
-std::string Bytes(const QString& argument) { return argument.toLatin1().toStdString(); }
+// The options, as --help lists them.
+constexpr const char* kHelp = "help";
+constexpr const char* kHelpAll = "help-all";
+constexpr const char* kVersion = "version";
+constexpr const char* kPort = "port";
+constexpr const char* kSimulate = "simulate";
+constexpr const char* kTrace = "trace";
+constexpr const char* kJson = "json";
+constexpr const char* kReset = "reset";
+constexpr const char* kListen = "listen";
+constexpr const char* kStartKHz = "start-khz";
+constexpr const char* kNoStart = "no-start";
+
+std::vector<CommandLine::Option> Options() {
+  std::vector<CommandLine::Option> options = {
+      {kHelp, 'h', "", "Displays help on commandline options."},
+      {kHelpAll, '\0', "", "Displays the same help as --help."},
+      {kVersion, 'v', "", "Displays version information."},
+      {kPort, '\0', "DEVICE", "set, serve: drive DEVICE instead of COM1: (/dev/ttyUSB0, COM7)."},
+      {kSimulate, '\0', "", "set, serve: program the built-in chip emulator."},
+      {kTrace, '\0', "", "set: print every line operation with a time stamp."},
+      {kJson, '\0', "", "plan: one JSON object per request per line."},
+      {kReset, '\0', "", "calibrate: forget the stored calibration."},
+      {kListen, '\0', "HOST:PORT", "serve: listen on HOST:PORT instead of 127.0.0.1:4532."},
+      {kStartKHz, '\0', "KHZ",
+       "serve: program KHZ (whole kHz) once the port is open, instead of the last frequency "
+       "programmed here or f1."},
+      {kNoStart, '\0', "",
+       "serve: program nothing at start; f answers the frequency it would have started on until "
+       "a set programs the chip."},
+  };
+  for (CommandLine::Option& option : TuningOptions::Options()) options.push_back(std::move(option));
+  return options;
+}
+
+std::string HelpText(const CommandLine& line) {
+  return std::string("Usage: ics307 [options] command [args...]\n") + kDescription + "\n\n" +
+         line.OptionsHelp({{"command", "plan, table, set, serve, ports or calibrate."},
+                           {"args", "The command's arguments."}});
+}
 
 int BadUsage(std::ostream& err, const std::string& message) {
   err << "ics307: " << message << "\nTry 'ics307 --help'.\n";
@@ -67,11 +109,11 @@ int BadUsage(std::ostream& err, const std::string& message) {
 
 // Every request argument checked before anything runs; the first bad one is
 // reported. The requests in whole Hz; `fine` lets them carry three decimals.
-std::optional<std::vector<int>> ParseRequests(const QStringList& texts, bool fine, std::ostream& err) {
+std::optional<std::vector<int>> ParseRequests(const std::vector<std::string>& texts, bool fine,
+                                              std::ostream& err) {
   std::vector<int> requests;
-  for (const QString& text : texts) {
-    const std::string bytes = Bytes(text);
-    const RequestArgument r = ParseRequestArgument(bytes, fine);
+  for (const std::string& text : texts) {
+    const RequestArgument r = ParseRequestArgument(text, fine);
     if (!r.ok()) {
       err << "ics307: " << r.message() << '\n';
       return std::nullopt;
@@ -81,9 +123,9 @@ std::optional<std::vector<int>> ParseRequests(const QStringList& texts, bool fin
   return requests;
 }
 
-int RunPlan(const QStringList& args, bool json, const TuningMode& mode, std::ostream& out,
-            std::ostream& err) {
-  if (args.isEmpty()) return BadUsage(err, "plan needs at least one request in kHz");
+int RunPlan(const std::vector<std::string>& args, bool json, const TuningMode& mode,
+            std::ostream& out, std::ostream& err) {
+  if (args.empty()) return BadUsage(err, "plan needs at least one request in kHz");
   const std::optional<std::vector<int>> requests = ParseRequests(args, mode.fine, err);
   if (!requests) return kExitBadUsage;
   bool first = true;
@@ -101,7 +143,8 @@ int RunPlan(const QStringList& args, bool json, const TuningMode& mode, std::ost
 }
 
 // One row for every whole kHz, in either search.
-int RunTable(const QStringList& args, const TuningMode& mode, std::ostream& out, std::ostream& err) {
+int RunTable(const std::vector<std::string>& args, const TuningMode& mode, std::ostream& out,
+             std::ostream& err) {
   int from = kMinRequestKHz;
   int to = kMaxRequestKHz;
   if (args.size() == 2) {
@@ -110,7 +153,7 @@ int RunTable(const QStringList& args, const TuningMode& mode, std::ostream& out,
     from = (*bounds)[0] / 1000;
     to = (*bounds)[1] / 1000;
     if (from > to) return BadUsage(err, "table: FROM must not be above TO");
-  } else if (!args.isEmpty()) {
+  } else if (!args.empty()) {
     return BadUsage(err, "table takes no arguments or two: FROM TO");
   }
   // Written in blocks: 28001 rows through one stream call each is needlessly slow.
@@ -128,25 +171,45 @@ int RunTable(const QStringList& args, const TuningMode& mode, std::ostream& out,
   return out ? kExitDone : kExitPortFailed;
 }
 
-PortOptions PortOptionsFrom(const QCommandLineParser& parser, const QCommandLineOption& port,
-                            const QCommandLineOption& simulate) {
+PortOptions PortOptionsFrom(const CommandLine& line) {
   PortOptions options;
-  options.simulate = parser.isSet(simulate);
-  options.deviceGiven = parser.isSet(port);
-  options.device = Bytes(parser.value(port));
+  options.simulate = line.isSet(kSimulate);
+  options.deviceGiven = line.isSet(kPort);
+  options.device = line.value(kPort);
   return options;
 }
 
 // --start-khz and --no-start, when given: whole kHz within the range, and not both.
 struct ServeStart {
-  std::optional<QString> startKHz;
+  std::optional<std::string> startKHz;
   bool noStart = false;
 };
 
-int RunServe(const QStringList& args, PortOptions port, const TuningMode& mode,
-             const QString& listen, const ServeStart& start, UserSettings& settings,
-             std::ostream& out, std::ostream& err) {
-  if (!args.isEmpty()) return BadUsage(err, "serve takes no arguments, only options");
+// The server still reads its address from a QString: one character per byte,
+// so the message names exactly what was typed.
+std::optional<ListenAddress> ListenAddressFrom(const std::string& text, std::string& error) {
+  QString qtError;
+  const std::optional<ListenAddress> address = ParseListenAddress(
+      QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), &qtError);
+  error = qtError.toLatin1().toStdString();
+  return address;
+}
+
+// The Qt-based server needs a QCoreApplication for its event loop; only serve
+// makes one, so every other command starts without Qt's set-up.
+int RunQtServe(const ServeCommand::Options& options, std::ostream& out, std::ostream& err) {
+  if (QCoreApplication::instance() != nullptr) return ServeCommand(options).Run(out, err);
+  static char name[] = "ics307";
+  static char* argv[] = {name, nullptr};
+  int argc = 1;
+  const QCoreApplication app(argc, argv);
+  return ServeCommand(options).Run(out, err);
+}
+
+int RunServe(const std::vector<std::string>& args, PortOptions port, const TuningMode& mode,
+             const std::optional<std::string>& listen, const ServeStart& start,
+             UserSettings& settings, std::ostream& out, std::ostream& err) {
+  if (!args.empty()) return BadUsage(err, "serve takes no arguments, only options");
   if (const auto error = PortOptionsError(port)) return BadUsage(err, *error);
   ServeCommand::Options options;
   options.port = std::move(port);
@@ -156,46 +219,35 @@ int RunServe(const QStringList& args, PortOptions port, const TuningMode& mode,
   options.noStart = start.noStart;
   if (start.startKHz) {
     if (start.noStart) return BadUsage(err, "--start-khz and --no-start exclude each other");
-    const RequestArgument khz = ParseRequestArgument(Bytes(*start.startKHz));
+    const RequestArgument khz = ParseRequestArgument(*start.startKHz);
     if (!khz.ok()) return BadUsage(err, "--start-khz: " + khz.message());
     options.startKHz = khz.khz();
   }
-  if (!listen.isNull()) {
-    QString error;
-    const std::optional<ListenAddress> address = ParseListenAddress(listen, &error);
-    if (!address) return BadUsage(err, "--listen: " + error.toStdString());
+  if (listen) {
+    std::string error;
+    const std::optional<ListenAddress> address = ListenAddressFrom(*listen, error);
+    if (!address) return BadUsage(err, "--listen: " + error);
     options.listen = *address;
   }
-  return ServeCommand(options).Run(out, err);
+  return RunQtServe(options, out, err);
 }
 
-// Which positional argument arguments[index] is (the command is 0), as the
-// parser would have seen it had it read a leading '-' followed by a digit as
-// a value; options in `withValue` take the next argument unless given with '='.
-qsizetype PositionalIndex(const QStringList& arguments, qsizetype index, const QStringList& withValue) {
-  qsizetype position = -1;
-  for (qsizetype i = 1; i <= index && i < arguments.size(); ++i) {
-    const QString& arg = arguments[i];
-    const bool number = arg.size() > 1 && arg[0] == '-' && arg[1].isDigit();
-    if (arg.startsWith('-') && !number) {
-      if (withValue.contains(arg)) ++i;
-      continue;
-    }
-    ++position;
-  }
-  return position;
-}
-
-QString PositionalCommand(const QStringList& arguments, const QStringList& withValue) {
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    if (PositionalIndex(arguments, i, withValue) == 0 && !arguments[i].startsWith('-')) return arguments[i];
-  }
-  return QString();
-}
-
-bool Searches(const QString& command) {
+bool Searches(const std::string& command) {
   return command == "plan" || command == "table" || command == "set" || command == "calibrate" ||
          command == "serve";
+}
+
+// A negative number stands where an option could: told as the request or
+// the calibration value it was meant as, before any other fault of the line.
+int RefuseNegative(const CommandLine& line, std::ostream& err) {
+  const std::vector<std::string>& positional = line.positional();
+  const std::size_t index = *line.negativeArgument();
+  const std::string& text = positional[index];
+  if ((index == 1 || index == 2) && positional.front() == "calibrate") {
+    return CalibrateCommand::RefuseArgument(err, text, index == 2);
+  }
+  err << "ics307: " << ParseRequestArgument(text).message() << '\n';
+  return kExitBadUsage;
 }
 
 }  // namespace
@@ -205,97 +257,54 @@ std::unique_ptr<UserSettings> Cli::OpenSettings() const {
   return std::make_unique<UserSettings>(settingsFile_);
 }
 
-QStringList Cli::Arguments(int argc, const char* const* argv) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLatin1(argv[i]);
-  return arguments;
-}
-
-int Cli::Run(const QStringList& arguments, std::ostream& out, std::ostream& err) const {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QString::fromLatin1(kDescription));
-  const QCommandLineOption helpOption = parser.addHelpOption();
-  const QCommandLineOption versionOption = parser.addVersionOption();
-  const QCommandLineOption portOption(
-      "port", "set, serve: drive DEVICE instead of COM1: (/dev/ttyUSB0, COM7).", "DEVICE");
-  const QCommandLineOption simulateOption("simulate",
-                                          "set, serve: program the built-in chip emulator.");
-  const QCommandLineOption traceOption("trace", "set: print every line operation with a time stamp.");
-  const QCommandLineOption jsonOption("json", "plan: one JSON object per request per line.");
-  const QCommandLineOption resetOption("reset", "calibrate: forget the stored calibration.");
-  const QCommandLineOption listenOption(
-      "listen", "serve: listen on HOST:PORT instead of 127.0.0.1:4532.", "HOST:PORT");
-  const QCommandLineOption startOption(
-      "start-khz", "serve: program KHZ (whole kHz) once the port is open, instead of the last "
-                   "frequency programmed here or f1.", "KHZ");
-  const QCommandLineOption noStartOption(
-      "no-start", "serve: program nothing at start; f answers the frequency it would have "
-                  "started on until a set programs the chip.");
-  parser.addOptions({portOption, simulateOption, traceOption, jsonOption, resetOption, listenOption,
-                     startOption, noStartOption});
-  const TuningOptions tuningOptions(parser);
-  const QStringList withValue = {"--port", "--listen", "--start-khz", "--reference-khz"};
-  parser.addPositionalArgument("command", "plan, table, set, serve, ports or calibrate.");
-  parser.addPositionalArgument("args", "The command's arguments.", "[args...]");
-
-  if (!parser.parse(arguments)) {
-    // "-3500" reads as a bundle of short options; say what it really is.
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-      const QString& arg = arguments[i];
-      if (arg.size() > 1 && arg[0] == '-' && arg[1].isDigit()) {
-        const qsizetype position = PositionalIndex(arguments, i, withValue);
-        if (position >= 1 && position <= 2 && PositionalCommand(arguments, withValue) == "calibrate") {
-          return CalibrateCommand::RefuseArgument(err, Bytes(arg), position == 2);
-        }
-        err << "ics307: " << ParseRequestArgument(Bytes(arg)).message() << '\n';
-        return kExitBadUsage;
-      }
-    }
-    return BadUsage(err, Bytes(parser.errorText()));
-  }
-  if (parser.isSet(helpOption)) {
-    out << Bytes(parser.helpText());
+int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) const {
+  const CommandLine line(Options(), arguments);
+  if (line.negativeArgument()) return RefuseNegative(line, err);
+  if (!line.ok()) return BadUsage(err, line.error());
+  if (line.isSet(kHelp) || line.isSet(kHelpAll)) {
+    out << HelpText(line);
     return kExitDone;
   }
-  if (parser.isSet(versionOption)) {
+  if (line.isSet(kVersion)) {
     out << "ics307 " << ICS307_VERSION << '\n';
     return kExitDone;
   }
 
-  QStringList positional = parser.positionalArguments();
-  if (positional.isEmpty()) {
+  std::vector<std::string> positional = line.positional();
+  if (positional.empty()) {
     return BadUsage(err, "no command given (plan, table, set, serve, ports or calibrate)");
   }
-  const QString command = positional.takeFirst();
+  const std::string command = positional.front();
+  positional.erase(positional.begin());
 
-  const bool portGiven = parser.isSet(portOption) || parser.isSet(simulateOption);
+  const bool portGiven = line.isSet(kPort) || line.isSet(kSimulate);
   if ((portGiven && command != "set" && command != "serve") ||
-      (parser.isSet(traceOption) && command != "set")) {
+      (line.isSet(kTrace) && command != "set")) {
     return BadUsage(err, "--port, --simulate and --trace belong to the set command "
                          "(--port and --simulate also to serve)");
   }
-  if (parser.isSet(listenOption) && command != "serve") {
+  if (line.isSet(kListen) && command != "serve") {
     return BadUsage(err, "--listen belongs to the serve command");
   }
-  if ((parser.isSet(startOption) || parser.isSet(noStartOption)) && command != "serve") {
+  if ((line.isSet(kStartKHz) || line.isSet(kNoStart)) && command != "serve") {
     return BadUsage(err, "--start-khz and --no-start belong to the serve command");
   }
-  if (parser.isSet(jsonOption) && command != "plan") {
+  if (line.isSet(kJson) && command != "plan") {
     return BadUsage(err, "--json belongs to the plan command");
   }
-  if (tuningOptions.anyGiven(parser) && !Searches(command)) {
+  if (TuningOptions::AnyGiven(line) && !Searches(command)) {
     return BadUsage(err, "--fine and --reference-khz belong to plan, table, set, serve and calibrate");
   }
-  if (parser.isSet(resetOption) && command != "calibrate") {
+  if (line.isSet(kReset) && command != "calibrate") {
     return BadUsage(err, "--reset belongs to the calibrate command");
   }
 
   if (command == "ports") {
-    if (!positional.isEmpty()) return BadUsage(err, "ports takes no arguments");
+    if (!positional.empty()) return BadUsage(err, "ports takes no arguments");
     return PortsCommand().Run(out, err);
   }
   if (!Searches(command)) {
-    return BadUsage(err, "unknown command '" + Bytes(command) +
+    return BadUsage(err, "unknown command '" + command +
                              "' (plan, table, set, serve, ports or calibrate)");
   }
 
@@ -306,26 +315,27 @@ int Cli::Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
     err << "ics307: " << problem->Message() << '\n';
     return kExitPortFailed;
   }
-  if (command == "calibrate" && parser.isSet(resetOption)) {
-    if (!positional.isEmpty() || tuningOptions.anyGiven(parser)) {
+  if (command == "calibrate" && line.isSet(kReset)) {
+    if (!positional.empty() || TuningOptions::AnyGiven(line)) {
       return BadUsage(err, "calibrate --reset takes no requests and no --fine or --reference-khz");
     }
     CalibrateCommand::Options options;
     options.reset = true;
     return CalibrateCommand(options, *settings).Run(out, err);
   }
-  const auto resolved = tuningOptions.Resolve(parser, *settings);
+  const auto resolved = TuningOptions::Resolve(line, *settings);
   if (const auto* problem = std::get_if<std::string>(&resolved)) return BadUsage(err, *problem);
   const TuningOptions::Resolved& tuning = std::get<TuningOptions::Resolved>(resolved);
 
-  if (command == "plan") return RunPlan(positional, parser.isSet(jsonOption), tuning.mode, out, err);
+  if (command == "plan") return RunPlan(positional, line.isSet(kJson), tuning.mode, out, err);
   if (command == "table") return RunTable(positional, tuning.mode, out, err);
   if (command == "serve") {
-    const QString listen = parser.isSet(listenOption) ? parser.value(listenOption) : QString();
+    std::optional<std::string> listen;
+    if (line.isSet(kListen)) listen = line.value(kListen);
     ServeStart start;
-    if (parser.isSet(startOption)) start.startKHz = parser.value(startOption);
-    start.noStart = parser.isSet(noStartOption);
-    return RunServe(positional, PortOptionsFrom(parser, portOption, simulateOption), tuning.mode,
+    if (line.isSet(kStartKHz)) start.startKHz = line.value(kStartKHz);
+    start.noStart = line.isSet(kNoStart);
+    return RunServe(positional, PortOptionsFrom(line), tuning.mode,
                     listen, start, *settings, out, err);
   }
 
@@ -334,8 +344,8 @@ int Cli::Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
       return BadUsage(err, "calibrate takes SET_KHZ and MEASURED_KHZ, or --reset");
     }
     CalibrateCommand::Options options;
-    options.setText = Bytes(positional[0]);
-    options.measuredText = Bytes(positional[1]);
+    options.setText = positional[0];
+    options.measuredText = positional[1];
     options.tuning = tuning;
     return CalibrateCommand(options, *settings).Run(out, err);
   }
@@ -347,8 +357,8 @@ int Cli::Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
   options.requestHz = request->front();
   options.mode = tuning.mode;
   options.tuning = DescribeTuning(tuning);
-  options.port = PortOptionsFrom(parser, portOption, simulateOption);
-  options.trace = parser.isSet(traceOption);
+  options.port = PortOptionsFrom(line);
+  options.trace = line.isSet(kTrace);
   // The emulated chip is not the one on the port: its frequency is not recorded.
   if (!options.port.simulate) options.record = settings.get();
   if (const auto error = PortOptionsError(options.port)) return BadUsage(err, *error);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QStringList>
-
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ics307 {
 
@@ -16,9 +15,8 @@ class UserSettings;
 // can run inside tests.
 //
 // Arguments are bytes to the system, and a device path or a value need not
-// be UTF-8. Each QString therefore holds one character per byte (Latin-1),
-// which the parser treats like any other text and which gives back exactly
-// the bytes that were typed.
+// be UTF-8: each one is kept exactly as it was typed (on Windows, the wide
+// command line in UTF-8; see ProgramArguments).
 class Cli {
  public:
   // On the user's settings file, which holds the stored calibration.
@@ -26,10 +24,7 @@ class Cli {
   // On another settings file (tests).
   explicit Cli(std::string settingsFile) : settingsFile_(std::move(settingsFile)) {}
 
-  int Run(const QStringList& arguments, std::ostream& out, std::ostream& err) const;
-
-  // main()'s arguments in the form Run() takes.
-  static QStringList Arguments(int argc, const char* const* argv);
+  int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) const;
 
  private:
   std::unique_ptr<UserSettings> OpenSettings() const;

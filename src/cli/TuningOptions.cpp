@@ -1,7 +1,5 @@
 #include "cli/TuningOptions.h"
 
-#include <QCommandLineParser>
-
 #include <optional>
 
 #include "settings/UserSettings.h"
@@ -22,28 +20,29 @@ std::string SourceText(ReferenceSource source) {
 
 }  // namespace
 
-TuningOptions::TuningOptions(QCommandLineParser& parser)
-    : fine_(QStringLiteral("fine"),
-            QStringLiteral("plan, table, set, serve, calibrate: search every legal setting of "
-                           "the chip for the closest CLK2; requests may carry up to three "
-                           "decimals (7074.5), readouts show 1 Hz.")),
-      reference_(QStringLiteral("reference-khz"),
-                 QStringLiteral("plan, table, set, serve, calibrate: the reference for this "
-                                "run, kHz (5000 to 27000); overrides a stored calibration."),
-                 QStringLiteral("KHZ")) {
-  parser.addOption(fine_);
-  parser.addOption(reference_);
+constexpr const char* kFine = "fine";
+constexpr const char* kReference = "reference-khz";
+
+std::vector<CommandLine::Option> TuningOptions::Options() {
+  return {
+      {kFine, '\0', "",
+       "plan, table, set, serve, calibrate: search every legal setting of the chip for the closest "
+       "CLK2; requests may carry up to three decimals (7074.5), readouts show 1 Hz."},
+      {kReference, '\0', "KHZ",
+       "plan, table, set, serve, calibrate: the reference for this run, kHz (5000 to 27000); "
+       "overrides a stored calibration."},
+  };
 }
 
-bool TuningOptions::anyGiven(const QCommandLineParser& parser) const {
-  return parser.isSet(fine_) || parser.isSet(reference_);
+bool TuningOptions::AnyGiven(const CommandLine& line) {
+  return line.isSet(kFine) || line.isSet(kReference);
 }
 
 std::variant<TuningOptions::Resolved, std::string> TuningOptions::Resolve(
-    const QCommandLineParser& parser, const UserSettings& settings) const {
+    const CommandLine& line, const UserSettings& settings) {
   std::optional<double> given;
-  if (parser.isSet(reference_)) {
-    const ReferenceArgument r = ParseReferenceArgument(parser.value(reference_).toLatin1().toStdString());
+  if (line.isSet(kReference)) {
+    const ReferenceArgument r = ParseReferenceArgument(line.value(kReference));
     if (!r.ok()) return "--reference-khz: " + r.message();
     given = r.khz();
   }
@@ -54,7 +53,7 @@ std::variant<TuningOptions::Resolved, std::string> TuningOptions::Resolve(
            "; run 'ics307 calibrate --reset' or give --reference-khz";
   }
   resolved.mode.referenceKHz = resolved.reference.referenceKHz;
-  resolved.mode.fine = parser.isSet(fine_);
+  resolved.mode.fine = line.isSet(kFine);
   return resolved;
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QCommandLineOption>
-
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "cli/CommandLine.h"
 
 #include "settings/ReferenceChoice.h"
 #include "tuning/TuningMode.h"
-
-class QCommandLineParser;
 
 namespace ics307 {
 
@@ -16,7 +15,7 @@ class UserSettings;
 
 // --fine and --reference-khz, the options of every command that searches
 // (plan, table, set, calibrate, and any command that serves requests). They
-// add themselves to a parser; once it has parsed, Resolve gives the run's
+// are among a command line's options; once it is read, Resolve gives the run's
 // mode: the reference from --reference-khz, else the stored calibration,
 // else the board's crystal.
 class TuningOptions {
@@ -26,19 +25,16 @@ class TuningOptions {
     ReferenceChoice reference;
   };
 
-  explicit TuningOptions(QCommandLineParser& parser);
+  // --fine and --reference-khz, for the command line to read.
+  static std::vector<CommandLine::Option> Options();
 
-  bool anyGiven(const QCommandLineParser& parser) const;
+  static bool AnyGiven(const CommandLine& line);
 
   // An English message instead when --reference-khz is not a plain decimal
   // within 5000..27000 kHz (it names the value and the range), or when no
   // reference was given and the stored one cannot be used.
-  std::variant<Resolved, std::string> Resolve(const QCommandLineParser& parser,
-                                              const UserSettings& settings) const;
-
- private:
-  QCommandLineOption fine_;
-  QCommandLineOption reference_;
+  static std::variant<Resolved, std::string> Resolve(const CommandLine& line,
+                                                     const UserSettings& settings);
 };
 
 // One line for a person: where the reference comes from and the search

@@ -39,8 +39,8 @@ struct Outcome {
 };
 
 Outcome RunCli(const std::vector<std::string>& args) {
-  QStringList arguments{"ics307"};
-  for (const std::string& a : args) arguments << QString::fromLatin1(a);
+  std::vector<std::string> arguments{"ics307"};
+  arguments.insert(arguments.end(), args.begin(), args.end());
   std::ostringstream out, err;
   const int code = Cli().Run(arguments, out, err);
   return {code, out.str(), err.str()};

@@ -35,8 +35,8 @@ class CliTuning : public testing::Test {
   std::string SettingsFile() const { return dir_.filePath("ics307.ini").toStdString(); }
 
   Outcome Run(const std::vector<std::string>& args) const {
-    QStringList arguments{"ics307"};
-    for (const std::string& a : args) arguments << QString::fromStdString(a);
+    std::vector<std::string> arguments{"ics307"};
+    arguments.insert(arguments.end(), args.begin(), args.end());
     std::ostringstream out, err;
     const int code = Cli(SettingsFile()).Run(arguments, out, err);
     return {code, out.str(), err.str()};
@@ -76,8 +76,8 @@ TEST_P(CliBadReference, EveryCommandThatSearchesRefusesIt) {
   for (std::vector<std::string> args : commands) {
     SCOPED_TRACE(args.front());
     args.push_back("--reference-khz=" + GetParam().value);
-    QStringList arguments{"ics307"};
-    for (const std::string& a : args) arguments << QString::fromStdString(a);
+    std::vector<std::string> arguments{"ics307"};
+    arguments.insert(arguments.end(), args.begin(), args.end());
     std::ostringstream out, err;
     EXPECT_EQ(Cli(settings).Run(arguments, out, err), kExitBadUsage);
     EXPECT_TRUE(Contains(err.str(), GetParam().shown)) << err.str();
@@ -111,8 +111,8 @@ class CliTuningUsage : public testing::TestWithParam<UsageRow> {};
 
 TEST_P(CliTuningUsage, ExitsWithTwoAndSaysWhy) {
   QTemporaryDir dir;
-  QStringList arguments{"ics307"};
-  for (const std::string& a : GetParam().args) arguments << QString::fromStdString(a);
+  std::vector<std::string> arguments{"ics307"};
+  arguments.insert(arguments.end(), GetParam().args.begin(), GetParam().args.end());
   std::ostringstream out, err;
   EXPECT_EQ(Cli(dir.filePath("ics307.ini").toStdString()).Run(arguments, out, err), kExitBadUsage);
   EXPECT_TRUE(Contains(err.str(), GetParam().message)) << err.str();
@@ -263,7 +263,7 @@ TEST(CliSettingsFile, AFileThatCannotBeWrittenFailsWithExitOne) {
   // A plain file where the settings file's folder would have to be.
   std::ofstream(dir.filePath("blocker").toStdString()) << "x";
   const std::string settings = dir.filePath("blocker/ics307.ini").toStdString();
-  QStringList arguments{"ics307", "calibrate", "7000", "7000.21"};
+  const std::vector<std::string> arguments{"ics307", "calibrate", "7000", "7000.21"};
   std::ostringstream out, err;
   EXPECT_EQ(Cli(settings).Run(arguments, out, err), kExitPortFailed);
   EXPECT_TRUE(Contains(err.str(), "could not write the settings file " + settings)) << err.str();
