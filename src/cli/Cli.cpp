@@ -161,9 +161,9 @@ int RunServe(const QStringList& args, PortOptions port, const TuningMode& mode,
     options.startKHz = khz.khz();
   }
   if (!listen.isNull()) {
-    QString error;
-    const std::optional<ListenAddress> address = ParseListenAddress(listen, &error);
-    if (!address) return BadUsage(err, "--listen: " + error.toStdString());
+    std::string error;
+    const std::optional<ListenAddress> address = ParseListenAddress(listen.toStdString(), &error);
+    if (!address) return BadUsage(err, "--listen: " + error);
     options.listen = *address;
   }
   return ServeCommand(options).Run(out, err);
