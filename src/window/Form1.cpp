@@ -472,8 +472,8 @@ void Form1::setTransferListener(TransferListener listener) {
   transferListener_ = std::move(listener);
 }
 
-void Form1::setRemoteNote(const QString& note) {
-  remoteNote_ = note;
+void Form1::setRemoteNote(const std::string& note) {
+  remoteNote_ = QString::fromStdString(note);
   ShowStatus();
 }
 

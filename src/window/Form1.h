@@ -86,7 +86,7 @@ class Form1 : public QWidget, public RemoteTuning {
   RetuneEngine::Submission TuneTo(int khz) override;
   int tunedKHz() const override;
   void setTransferListener(TransferListener listener) override;
-  void setRemoteNote(const QString& note) override;
+  void setRemoteNote(const std::string& note) override;
 
   // Blocks until the port is opened and the last change has been sent or has
   // failed, then shows what came of it. For tests and benchmarks; the window

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <functional>
-
-#include <QString>
+#include <string>
 
 #include "usecase/RetuneEngine.h"
 #include "usecase/TransferReport.h"
@@ -29,8 +28,8 @@ class RemoteTuning {
   // Told each transfer's report once the window has shown it; an empty
   // listener stops that.
   virtual void setTransferListener(TransferListener listener) = 0;
-  // The remote control's line at the top of the status line; empty: none.
-  virtual void setRemoteNote(const QString& note) = 0;
+  // The remote control's line at the top of the status line (UTF-8); empty: none.
+  virtual void setRemoteNote(const std::string& note) = 0;
 };
 
 }  // namespace ics307

@@ -51,7 +51,7 @@ struct RemoteWindow {
   RemoteWindow() : recorder(&chip), gate(recorder) {
     ListenAddress any;
     any.port = 0;
-    QString error;
+    std::string error;
     listening = remote.Listen(any, &error);
     Form1Setup setup;
     setup.readBack = [this] { return chip.ReadBack(); };
@@ -70,7 +70,9 @@ struct RemoteWindow {
     return form->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
   }
   QString remoteLine() const { return form->statusText().section(QLatin1Char('\n'), 0, 0); }
-  QString note(int clients) const { return RemoteControlText(remote.address().Text(), clients); }
+  QString note(int clients) const {
+    return RemoteControlText(QString::fromStdString(remote.address().Text()), clients);
+  }
   // Holds the next transfer at its first line operation.
   void HoldNextTransfer(LoopbackClient& client, const std::string& line) {
     gate.Arm();

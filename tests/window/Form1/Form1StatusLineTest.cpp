@@ -133,7 +133,8 @@ void Form1StatusLineTest::theRemoteControlAndACalibratedReferenceStillFit() {
   Form1 form(port, setup);
   form.show();
   form.waitForIdle();
-  form.setRemoteNote(RemoteControlText(QStringLiteral("[2001:db8::1234:5678]:45320"), 16));
+  form.setRemoteNote(
+      RemoteControlText(QStringLiteral("[2001:db8::1234:5678]:45320"), 16).toStdString());
   port.FailCall(7, LineFault::DeviceLost, "Input/output error", /*sticky=*/true);
   form.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(5000);
   form.waitForIdle();
