@@ -1,15 +1,16 @@
 // Commands answered per second over loopback TCP by the real server
-// (RigctlServer on its own thread's Qt event loop, as in `ics307 serve`) to
-// clients that each pipeline a block of `f` and then read all the replies:
-// one client, and sixteen at once.
+// (RigctlServer on its own thread's io_context, as in `ics307 serve` and the
+// window) to clients that each pipeline a block of `f` and then read all the
+// replies: one client, and sixteen at once.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackClient.h"
@@ -31,39 +32,32 @@ class InstantTarget : public ics307::RigTarget {
 };
 
 // The server lives and answers on a thread of its own; the benchmark's
-// thread is the clients'.
+// thread is the clients'. It listens before that thread starts, and is
+// destroyed after it has ended.
 class ServerThread {
  public:
   ServerThread() {
-    context_.moveToThread(&thread_);
-    thread_.start();
-    QMetaObject::invokeMethod(
-        &context_,
-        [this] {
-          server_ = std::make_unique<ics307::RigctlServer>(target_);
-          ics307::ListenAddress any;
-          any.port = 0;
-          if (server_->Listen(any, &error_)) port_ = server_->address().port;
-        },
-        Qt::BlockingQueuedConnection);
+    ics307::ListenAddress any;
+    any.port = 0;
+    if (server_.Listen(any, &error_)) port_ = server_.address().port;
+    thread_ = std::thread([this] { io_.run(); });
   }
   ~ServerThread() {
-    QMetaObject::invokeMethod(&context_, [this] { server_.reset(); },
-                              Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
+    io_.stop();
+    thread_.join();
   }
 
-  quint16 port() const { return port_; }
-  const QString& error() const { return error_; }
+  std::uint16_t port() const { return port_; }
+  const std::string& error() const { return error_; }
 
  private:
-  QThread thread_;
-  QObject context_;  // lives on thread_: what runs through it runs there
+  asio::io_context io_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
   InstantTarget target_;
-  std::unique_ptr<ics307::RigctlServer> server_;
-  QString error_;
-  quint16 port_ = 0;
+  ics307::RigctlServer server_{io_, target_};
+  std::string error_;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
 };
 
 constexpr int kCommandsPerClient = 1000;
@@ -72,7 +66,7 @@ void BM_LoopbackPipelined(benchmark::State& state) {
   const int clientCount = static_cast<int>(state.range(0));
   ServerThread server;
   if (server.port() == 0) {
-    state.SkipWithError(server.error().toStdString().c_str());
+    state.SkipWithError(server.error().c_str());
     return;
   }
   std::vector<std::unique_ptr<ics307::LoopbackClient>> clients;

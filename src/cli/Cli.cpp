@@ -1,10 +1,5 @@
 #include "cli/Cli.h"
 
-// The server's boundary, until it runs without Qt: its address is read from
-// a QString, and its event loop needs an application object.
-#include <QCoreApplication>
-#include <QString>
-
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -185,27 +180,6 @@ struct ServeStart {
   bool noStart = false;
 };
 
-// The server still reads its address from a QString: one character per byte,
-// so the message names exactly what was typed.
-std::optional<ListenAddress> ListenAddressFrom(const std::string& text, std::string& error) {
-  QString qtError;
-  const std::optional<ListenAddress> address = ParseListenAddress(
-      QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), &qtError);
-  error = qtError.toLatin1().toStdString();
-  return address;
-}
-
-// The Qt-based server needs a QCoreApplication for its event loop; only serve
-// makes one, so every other command starts without Qt's set-up.
-int RunQtServe(const ServeCommand::Options& options, std::ostream& out, std::ostream& err) {
-  if (QCoreApplication::instance() != nullptr) return ServeCommand(options).Run(out, err);
-  static char name[] = "ics307";
-  static char* argv[] = {name, nullptr};
-  int argc = 1;
-  const QCoreApplication app(argc, argv);
-  return ServeCommand(options).Run(out, err);
-}
-
 int RunServe(const std::vector<std::string>& args, PortOptions port, const TuningMode& mode,
              const std::optional<std::string>& listen, const ServeStart& start,
              UserSettings& settings, std::ostream& out, std::ostream& err) {
@@ -225,11 +199,11 @@ int RunServe(const std::vector<std::string>& args, PortOptions port, const Tunin
   }
   if (listen) {
     std::string error;
-    const std::optional<ListenAddress> address = ListenAddressFrom(*listen, error);
+    const std::optional<ListenAddress> address = ParseListenAddress(*listen, &error);
     if (!address) return BadUsage(err, "--listen: " + error);
     options.listen = *address;
   }
-  return RunQtServe(options, out, err);
+  return ServeCommand(options).Run(out, err);
 }
 
 bool Searches(const std::string& command) {

@@ -1,6 +1,6 @@
 #include "cli/ServeCommand.h"
 
-#include <QEventLoop>
+#include <asio/io_context.hpp>
 
 #include <optional>
 #include <ostream>
@@ -10,6 +10,7 @@
 #include "cli/ServeLog.h"
 #include "cli/SignalWatch.h"
 #include "cli/StopSignal.h"
+#include "remote/AsioPoster.h"
 #include "remote/EngineRigTarget.h"
 #include "remote/PortText.h"
 #include "remote/RigctlServer.h"
@@ -30,24 +31,23 @@ void LogClients(RigctlServer& server, ServeLog& log) {
     return " (" + std::to_string(server.clientCount()) + " of " +
            std::to_string(RigctlServer::kMaxClients) + ")";
   };
-  QObject::connect(&server, &RigctlServer::clientConnected, [&log, count](const QString& peer) {
-    log.Line("ics307 serve: client " + peer.toStdString() + " connected" + count());
-  });
-  QObject::connect(&server, &RigctlServer::clientDisconnected, [&log, count](const QString& peer) {
-    log.Line("ics307 serve: client " + peer.toStdString() + " disconnected" + count());
-  });
-  QObject::connect(&server, &RigctlServer::clientReplaced,
-                   [&log](const QString& closed, const QString& peer) {
-                     log.Line("ics307 serve: client " + closed.toStdString() +
-                              " closed to make room for " + peer.toStdString() + ": all " +
-                              std::to_string(RigctlServer::kMaxClients) +
-                              " places were taken, and it had sent nothing for the longest time");
-                   });
-  QObject::connect(&server, &RigctlServer::clientRefused, [&log](const QString& peer) {
-    log.Line("ics307 serve: client " + peer.toStdString() + " refused: all " +
+  RigctlServer::Events& events = server.events();
+  events.clientConnected = [&log, count](const std::string& peer) {
+    log.Line("ics307 serve: client " + peer + " connected" + count());
+  };
+  events.clientDisconnected = [&log, count](const std::string& peer) {
+    log.Line("ics307 serve: client " + peer + " disconnected" + count());
+  };
+  events.clientReplaced = [&log](const std::string& closed, const std::string& peer) {
+    log.Line("ics307 serve: client " + closed + " closed to make room for " + peer + ": all " +
+             std::to_string(RigctlServer::kMaxClients) +
+             " places were taken, and it had sent nothing for the longest time");
+  };
+  events.clientRefused = [&log](const std::string& peer) {
+    log.Line("ics307 serve: client " + peer + " refused: all " +
              std::to_string(RigctlServer::kMaxClients) +
              " clients have a set waiting for its transfer");
-  });
+  };
 }
 
 // The port the window has always opened; --port replaces what it maps to.
@@ -118,12 +118,15 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
       if (result.outcome == SetResult::Outcome::Programmed) programmed = report.request;
       if (logged) logged(report, result);
     };
-    EngineRigTarget target(std::move(reports));
-    RigctlServer server(target);
-    QString error;
+    // Everything below runs on this thread: the server, the target's
+    // answers, the log's calls and the stop.
+    asio::io_context io;
+    AsioPoster poster(io);
+    EngineRigTarget target(poster, std::move(reports));
+    RigctlServer server(io, target);
+    std::string error;
     if (!server.Listen(options_.listen, &error)) {
-      log.Line("ics307: cannot listen on " + options_.listen.Text().toStdString() + ": " +
-               error.toStdString());
+      log.Line("ics307: cannot listen on " + options_.listen.Text() + ": " + error);
       return kExitPortFailed;
     }
     LogClients(server, log);
@@ -136,20 +139,17 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     const int start = ChooseStart(options_, log);
     target.SetStartKHz(start);
     if (!options_.noStart) target.SetKHz(start, [](const SetResult&) {});
-    QEventLoop loop;
-    StopSignal stop;
-    QObject::connect(&stop, &StopSignal::stopRequested, &loop, [&loop, &log](int signal) {
+    const StopSignal stop(io, [&io, &log](int signal) {
       log.Line(std::string("ics307 serve: ") + SignalWatch::NameOf(signal) +
                " received, stopping (a transfer under way ends first)");
-      loop.quit();
+      io.stop();
     });
-    if (!server.ipv6LoopbackError().isEmpty()) {
-      log.Line("ics307 serve: not listening on [::1] as well: " +
-               server.ipv6LoopbackError().toStdString());
+    if (!server.ipv6LoopbackError().empty()) {
+      log.Line("ics307 serve: not listening on [::1] as well: " + server.ipv6LoopbackError());
     }
-    out << "ics307 serve: listening on " << server.listeningText().toStdString()
+    out << "ics307 serve: listening on " << server.listeningText()
         << " (Hamlib NET rigctl, model 2) for " << Describe(options_.port) << std::endl;
-    loop.exec();
+    io.run();
     // A running transfer ends whole and its outcome is logged, a waiting
     // one is dropped and the port is let go; then the clients are closed.
     target.Shutdown();

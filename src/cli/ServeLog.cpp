@@ -1,8 +1,5 @@
 #include "cli/ServeLog.h"
 
-#include <QtGlobal>
-
-#include <atomic>
 #include <ostream>
 #include <sstream>
 
@@ -22,27 +19,9 @@ std::string PortText(const std::string& name, bool emulated) {
   return emulated ? "the built-in chip emulator" : QuotedPortName(name);
 }
 
-// Qt writes its warnings to stderr itself, which can block like any other
-// write there; while a log exists, they go to it instead. Qt may warn from
-// any thread; the writer takes lines from any thread.
-std::atomic<ServeLog*> gQtLog{nullptr};
-QtMessageHandler gPreviousHandler = nullptr;
-
-void ToServeLog(QtMsgType, const QMessageLogContext&, const QString& message) {
-  if (ServeLog* log = gQtLog.load()) log->Line(std::string(kPrefix) + "Qt: " + message.toStdString());
-}
-
 }  // namespace
 
-ServeLog::ServeLog(std::ostream& err) : writer_(StandardErrorSink(err), kPrefix) {
-  gQtLog.store(this);
-  gPreviousHandler = qInstallMessageHandler(ToServeLog);
-}
-
-ServeLog::~ServeLog() {
-  qInstallMessageHandler(gPreviousHandler);
-  gQtLog.store(nullptr);
-}
+ServeLog::ServeLog(std::ostream& err) : writer_(StandardErrorSink(err), kPrefix) {}
 
 void ServeLog::Line(std::string text) { writer_.Line(std::move(text)); }
 

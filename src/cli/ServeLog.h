@@ -13,11 +13,10 @@ namespace ics307 {
 // replaced before it was sent, and whatever else serve says (Line). They
 // are written by a LogWriter, so a stderr that nobody reads never holds up
 // the server: lines that cannot be written in time are dropped and
-// counted. Qt's own messages go the same way while the log exists.
+// counted.
 class ServeLog {
  public:
   explicit ServeLog(std::ostream& err);
-  ~ServeLog();
   ServeLog(const ServeLog&) = delete;
   ServeLog& operator=(const ServeLog&) = delete;
 

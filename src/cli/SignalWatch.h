@@ -5,7 +5,7 @@ namespace ics307 {
 // SIGINT, SIGTERM and SIGHUP, caught for as long as this object lives. The
 // handler only notes the signal: a transfer then stops at its next line
 // operation (DTR still low, so the chip latches nothing), the port is closed
-// properly (Qt's lock file goes, the lock on the device is let go) and the
+// properly (the lock file goes, the lock on the device is let go) and the
 // program says what happened. A second signal ends the program at once, in
 // case it hangs.
 class SignalWatch {

@@ -4,11 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QSocketNotifier>
+#include <asio/posix/stream_descriptor.hpp>
 
 #include <cerrno>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 namespace ics307 {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // A signal handler may only do async-signal-safe things: it writes the
-// signal's number as one byte into a pipe whose other end the event loop
+// signal's number as one byte into a pipe whose other end the io_context
 // watches (the self-pipe trick).
 int gPipe[2] = {-1, -1};
 struct sigaction gOld[std::size(kStopSignals)] {};
@@ -41,7 +42,24 @@ int Drain() {
 
 }  // namespace
 
-StopSignal::StopSignal(QObject* parent) : QObject(parent) {
+struct StopSignal::Watch {
+  Watch(asio::io_context& io, std::function<void(int)> told)
+      : readEnd(io), stopRequested(std::move(told)) {}
+
+  void Await() {
+    readEnd.async_wait(asio::posix::stream_descriptor::wait_read,
+                       [this](const asio::error_code& failed) {
+                         if (failed) return;  // cancelled: the watch is going
+                         if (const int signal = Drain(); signal != 0) stopRequested(signal);
+                         Await();
+                       });
+  }
+
+  asio::posix::stream_descriptor readEnd;  // gPipe[0], not owned: released before it is closed
+  std::function<void(int)> stopRequested;
+};
+
+StopSignal::StopSignal(asio::io_context& io, std::function<void(int)> stopRequested) {
   if (::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
@@ -50,16 +68,22 @@ StopSignal::StopSignal(QObject* parent) : QObject(parent) {
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     ::sigaction(kStopSignals[i], &action, &gOld[i]);
   }
-  auto* notifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, this);
-  connect(notifier, &QSocketNotifier::activated, this, [this] {
-    if (const int signal = Drain(); signal != 0) emit stopRequested(signal);
-  });
+  watch_ = std::make_unique<Watch>(io, std::move(stopRequested));
+  watch_->readEnd.assign(gPipe[0]);
+  watch_->Await();
 }
 
+// The wait still pending ends as cancelled, and finds nothing to call.
 StopSignal::~StopSignal() {
   if (gPipe[0] < 0) return;
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     ::sigaction(kStopSignals[i], &gOld[i], nullptr);
+  }
+  if (watch_) {
+    asio::error_code ignored;
+    watch_->readEnd.cancel(ignored);
+    watch_->readEnd.release();
+    watch_->stopRequested = [](int) {};
   }
   ::close(gPipe[0]);
   ::close(gPipe[1]);

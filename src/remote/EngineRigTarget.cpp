@@ -1,23 +1,27 @@
 #include "remote/EngineRigTarget.h"
 
-#include <QMetaObject>
-
 #include <exception>
 #include <utility>
 #include <variant>
 
 #include "chiplink/LinePort.h"
+#include "usecase/Poster.h"
 
 namespace ics307 {
 
-EngineRigTarget::EngineRigTarget(Reports reports, QObject* parent)
-    : QObject(parent), reports_(std::move(reports)) {}
+EngineRigTarget::EngineRigTarget(Poster& server, Reports reports)
+    : server_(server),
+      reports_(std::move(reports)),
+      self_(std::make_shared<EngineRigTarget*>(this)),
+      sets_(server, [this](const char* what) {
+        if (reports_.internalError) reports_.internalError(what ? what : "an unknown failure");
+      }) {}
 
 // The engine goes first, while this object is whole: its worker may still
 // be filing the last report.
 EngineRigTarget::~EngineRigTarget() { Shutdown(); }
 
-// Runs on the event loop: what an answer throws is logged, not let through.
+// Runs on the server's thread: what an answer throws is logged, not let through.
 template <typename Work>
 void EngineRigTarget::Guarded(Work&& work) {
   try {
@@ -30,12 +34,14 @@ void EngineRigTarget::Guarded(Work&& work) {
 }
 
 void EngineRigTarget::Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup setup) {
-  // The worker only files its reports and, when the mailbox was empty, asks
-  // for one queued call; a destroyed target drops that call with it.
-  auto file = [this](ReportMailbox::Report report) {
-    if (mailbox_.Put(std::move(report))) {
-      QMetaObject::invokeMethod(this, "DeliverReports", Qt::QueuedConnection);
-    }
+  // The worker only files its reports and, when the mailbox was empty, posts
+  // one delivery; a target gone by then drops it.
+  auto file = [mailbox = mailbox_, self = std::weak_ptr<EngineRigTarget*>(self_),
+               &server = server_](ReportMailbox::Report report) {
+    if (!mailbox->Put(std::move(report))) return;
+    server.Post([self] {
+      if (const std::shared_ptr<EngineRigTarget*> target = self.lock()) (*target)->DeliverReports();
+    });
   };
   setup.callbacks = {};
   setup.callbacks.opened = [file](const OpenReport& r) { file(r); };
@@ -50,19 +56,12 @@ void EngineRigTarget::SetKHz(int khz, Completion done) {
     done(SetResult::Failed(stopped_ ? "the server is stopping" : "the chip is not served yet"));
     return;
   }
-  pending_.Add(submission.ticket, [this, khz, done = std::move(done)](const SetResult& result) {
+  sets_.Track(submission, [this, khz, done = std::move(done)](const SetResult& result) {
     if (result.outcome == SetResult::Outcome::Superseded && reports_.superseded) {
       reports_.superseded(khz);
     }
     done(result);
   });
-  if (submission.replaced == 0) return;
-  // Answered on the next turn of the loop, not inside this set: the answer
-  // goes to another client, which may set again at once.
-  QMetaObject::invokeMethod(
-      this,
-      [this, replaced = submission.replaced] { Guarded([&] { pending_.Supersede(replaced); }); },
-      Qt::QueuedConnection);
 }
 
 void EngineRigTarget::Shutdown() {
@@ -70,11 +69,11 @@ void EngineRigTarget::Shutdown() {
   stopped_ = true;
   if (engine_) engine_->Shutdown();
   DeliverReports();
-  pending_.Clear();  // the request dropped unsent; its client is closed next
+  sets_.Clear();  // the request dropped unsent; its client is closed next
 }
 
 void EngineRigTarget::DeliverReports() {
-  for (const ReportMailbox::Report& report : mailbox_.TakeAll()) {
+  for (const ReportMailbox::Report& report : mailbox_->TakeAll()) {
     Guarded([&] { Deliver(report); });
   }
 }
@@ -88,10 +87,10 @@ void EngineRigTarget::Deliver(const ReportMailbox::Report& report) {
 }
 
 void EngineRigTarget::Finished(const TransferReport& report) {
-  const SetResult result = verdict_.Judge(report);
+  const SetResult result = sets_.Judge(report);
   if (result.outcome == SetResult::Outcome::Programmed) current_ = report.request;
   if (reports_.finished) reports_.finished(report, result);
-  pending_.Resolve(report.ticket, result);
+  sets_.Resolve(report.ticket, result);
 }
 
 }  // namespace ics307

@@ -1,21 +1,19 @@
 #pragma once
 
-#include <QObject>
-
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "remote/ReportMailbox.h"
-#include "remote/TransferVerdict.h"
-#include "rigctl/PendingSets.h"
+#include "remote/SetTracker.h"
 #include "rigctl/RigTarget.h"
 #include "usecase/RetuneEngine.h"
 
 namespace ics307 {
 
 class LinePort;
+class Poster;
 
 // The chip behind the rigctld server, driven through a RetuneEngine: a set
 // is handed to the engine's worker and never waits on the server's thread,
@@ -28,11 +26,9 @@ class LinePort;
 // the server's thread: the request whose word the chip latched last.
 //
 // The engine reports on its worker; the reports are filed in a mailbox and
-// one queued call brings them to the server's thread, where the answers,
+// one posted call brings them to the server's thread, where the answers,
 // the frequency held and the log are all dealt with.
-class EngineRigTarget : public QObject, public RigTarget {
-  Q_OBJECT
-
+class EngineRigTarget : public RigTarget {
  public:
   // Told on the server's thread, for the log.
   struct Reports {
@@ -42,9 +38,12 @@ class EngineRigTarget : public QObject, public RigTarget {
     std::function<void(const std::string& what)> internalError;
   };
 
-  explicit EngineRigTarget(Reports reports = {}, QObject* parent = nullptr);
+  // `server` brings work to the server's thread, where this object lives.
+  explicit EngineRigTarget(Poster& server, Reports reports = {});
   // Shutdown()
   ~EngineRigTarget() override;
+  EngineRigTarget(const EngineRigTarget&) = delete;
+  EngineRigTarget& operator=(const EngineRigTarget&) = delete;
 
   // Starts the engine on `port`; its worker opens the port at once. A set
   // that comes before fails. The callbacks in `setup` are this object's own.
@@ -56,28 +55,29 @@ class EngineRigTarget : public QObject, public RigTarget {
   // the server starts on, so that `f` never answers 0.
   void SetStartKHz(int khz) { current_ = khz; }
 
-  // Sets handed to the engine and not answered yet.
-  std::size_t pendingSets() const { return pending_.size(); }
+  // Sets handed to the engine and not answered yet; from any thread.
+  std::size_t pendingSets() const { return sets_.size(); }
 
   // Lets a running transfer finish and answers it, drops a waiting one,
   // then lets go of the port on the engine's thread. Later sets fail.
   void Shutdown();
 
- private slots:
-  void DeliverReports();
-
  private:
   template <typename Work>
   void Guarded(Work&& work);
+  void DeliverReports();
   void Deliver(const ReportMailbox::Report& report);
   void Finished(const TransferReport& report);
 
+  Poster& server_;
   Reports reports_;
-  ReportMailbox mailbox_;            // outlives the engine, whose worker fills it
+  // The mailbox outlives the engine, whose worker fills it; the token
+  // expires first, so a delivery still on its way finds nothing to do.
+  std::shared_ptr<ReportMailbox> mailbox_ = std::make_shared<ReportMailbox>();
+  std::shared_ptr<EngineRigTarget*> self_;
+  SetTracker sets_;
   std::unique_ptr<RetuneEngine> engine_;
   bool stopped_ = false;
-  PendingSets pending_;
-  TransferVerdict verdict_;
   int current_ = 0;
 };
 

@@ -1,22 +1,29 @@
 #include "remote/ListenAddress.h"
 
+#include <cstddef>
+#include <string_view>
+
 #include "text/QuotedText.h"
 
 namespace ics307 {
 namespace {
 
-bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsHexDigit(char c) {
+  return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // Decimal digits without a leading zero ("0" itself is fine), at most
 // `maxDigits` of them, no more than `max`. Leading zeros are refused: to
 // inet_aton "0177" is octal 127, and nobody types them meaning decimal.
-std::optional<int> ParseDecimal(QStringView text, int maxDigits, int max) {
-  if (text.isEmpty() || text.size() > maxDigits) return std::nullopt;
-  if (text.size() > 1 && text.front() == QLatin1Char('0')) return std::nullopt;
+std::optional<int> ParseDecimal(std::string_view text, std::size_t maxDigits, int max) {
+  if (text.empty() || text.size() > maxDigits) return std::nullopt;
+  if (text.size() > 1 && text.front() == '0') return std::nullopt;
   int value = 0;
-  for (const QChar c : text) {
+  for (const char c : text) {
     if (!IsAsciiDigit(c)) return std::nullopt;
-    value = value * 10 + (c.unicode() - '0');
+    value = value * 10 + (c - '0');
   }
   if (value > max) return std::nullopt;
   return value;
@@ -24,59 +31,70 @@ std::optional<int> ParseDecimal(QStringView text, int maxDigits, int max) {
 
 // Four decimal parts 0..255, the only IPv4 form taken: no "127.1", no
 // "2130706433", no hexadecimal or octal parts.
-std::optional<QHostAddress> ParseDottedQuad(QStringView text) {
-  quint32 address = 0;
-  int parts = 0;
-  for (const QStringView part : text.split(QLatin1Char('.'))) {
-    const std::optional<int> value = ParseDecimal(part, 3, 255);
-    if (!value || ++parts > 4) return std::nullopt;
-    address = (address << 8) | static_cast<quint32>(*value);
+std::optional<asio::ip::address> ParseDottedQuad(std::string_view text) {
+  asio::ip::address_v4::bytes_type bytes{};
+  std::size_t parts = 0;
+  for (;;) {
+    const std::size_t dot = text.find('.');
+    const std::optional<int> value = ParseDecimal(text.substr(0, dot), 3, 255);
+    if (!value || parts == bytes.size()) return std::nullopt;
+    bytes[parts++] = static_cast<unsigned char>(*value);
+    if (dot == std::string_view::npos) break;
+    text.remove_prefix(dot + 1);
   }
-  if (parts != 4) return std::nullopt;
-  return QHostAddress(address);
+  if (parts != bytes.size()) return std::nullopt;
+  return asio::ip::address(asio::ip::address_v4(bytes));
 }
 
 // What goes between the brackets: hexadecimal groups, colons, a dotted
 // quad at the end, and a zone after '%' ("fe80::1%eth0"). Nothing else, no
-// blank in particular, reaches Qt's parser, which is more lenient.
-std::optional<QHostAddress> ParseIpv6(QStringView text) {
-  const qsizetype zone = text.indexOf(QLatin1Char('%'));
-  const QStringView address = zone < 0 ? text : text.left(zone);
-  for (const QChar c : address) {
-    const bool hex = IsAsciiDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
-                     (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-    if (!hex && c != QLatin1Char(':') && c != QLatin1Char('.')) return std::nullopt;
+// blank in particular, reaches the system's parser, which is more lenient.
+std::optional<asio::ip::address> ParseIpv6(std::string_view text) {
+  const std::size_t zone = text.find('%');
+  const std::string_view address = text.substr(0, zone);
+  for (const char c : address) {
+    if (!IsHexDigit(c) && c != ':' && c != '.') return std::nullopt;
   }
-  if (zone >= 0) {
-    const QStringView name = text.mid(zone + 1);
-    if (name.isEmpty()) return std::nullopt;
-    for (const QChar c : name) {
-      if (c.unicode() > 0x7e || c.unicode() <= 0x20) return std::nullopt;
+  if (zone != std::string_view::npos) {
+    const std::string_view name = text.substr(zone + 1);
+    if (name.empty()) return std::nullopt;
+    for (const char c : name) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte > 0x7e || byte <= 0x20) return std::nullopt;
     }
   }
-  QHostAddress host;
-  if (!host.setAddress(text.toString()) || host.protocol() != QAbstractSocket::IPv6Protocol) {
-    return std::nullopt;
-  }
-  return host;
+  asio::error_code failed;
+  const asio::ip::address_v6 host = asio::ip::make_address_v6(std::string(text), failed);
+  if (failed) return std::nullopt;
+  return asio::ip::address(host);
 }
 
-std::optional<ListenAddress> Parse(const QString& text) {
-  const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-  if (colon < 0) return std::nullopt;
-  const std::optional<int> port = ParseDecimal(QStringView(text).mid(colon + 1), 5, 65535);
+bool IsLocalhost(std::string_view host) {
+  constexpr std::string_view kName = "localhost";
+  if (host.size() != kName.size()) return false;
+  for (std::size_t i = 0; i < host.size(); ++i) {
+    const char c = host[i] >= 'A' && host[i] <= 'Z' ? static_cast<char>(host[i] - 'A' + 'a') : host[i];
+    if (c != kName[i]) return false;
+  }
+  return true;
+}
+
+std::optional<ListenAddress> Parse(std::string_view text) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const std::optional<int> port = ParseDecimal(text.substr(colon + 1), 5, 65535);
   if (!port) return std::nullopt;
-  const QStringView host = QStringView(text).left(colon);
+  const std::string_view host = text.substr(0, colon);
   ListenAddress address;
-  address.port = static_cast<quint16>(*port);
-  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
-    address.host = QHostAddress(QHostAddress::LocalHost);
+  address.port = static_cast<std::uint16_t>(*port);
+  if (IsLocalhost(host)) {
+    address.host = asio::ip::address_v4::loopback();
     address.alsoIpv6Loopback = true;
     return address;
   }
-  std::optional<QHostAddress> parsed;
-  if (host.size() >= 2 && host.front() == QLatin1Char('[') && host.back() == QLatin1Char(']')) {
-    parsed = ParseIpv6(host.mid(1, host.size() - 2));
+  std::optional<asio::ip::address> parsed;
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    parsed = ParseIpv6(host.substr(1, host.size() - 2));
   } else {
     parsed = ParseDottedQuad(host);
   }
@@ -87,22 +105,29 @@ std::optional<ListenAddress> Parse(const QString& text) {
 
 }  // namespace
 
-QString EndpointText(const QHostAddress& host, quint16 port) {
-  const QString name = host.protocol() == QAbstractSocket::IPv6Protocol
-                           ? QLatin1Char('[') + host.toString() + QLatin1Char(']')
-                           : host.toString();
-  return name + QLatin1Char(':') + QString::number(port);
+// A zone is written as its number, as the system's own parser reads it back;
+// the system's printer would name the interface of a link-local one.
+std::string HostText(const asio::ip::address& host) {
+  if (!host.is_v6()) return host.to_string();
+  const asio::ip::address_v6 v6 = host.to_v6();
+  if (v6.scope_id() == 0) return v6.to_string();
+  return asio::ip::address_v6(v6.to_bytes()).to_string() + "%" + std::to_string(v6.scope_id());
 }
 
-QString ListenAddress::Text() const { return EndpointText(host, port); }
+std::string EndpointText(const asio::ip::address& host, std::uint16_t port) {
+  const std::string name = host.is_v6() ? "[" + HostText(host) + "]" : HostText(host);
+  return name + ":" + std::to_string(port);
+}
 
-std::optional<ListenAddress> ParseListenAddress(const QString& text, QString* error) {
+std::string ListenAddress::Text() const { return EndpointText(host, port); }
+
+std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::string* error) {
   std::optional<ListenAddress> address = Parse(text);
   if (!address && error != nullptr) {
-    *error = QString::fromStdString(QuotedText(text.toStdString())) +
-             QStringLiteral(" is not HOST:PORT with an IP address (127.0.0.1:4532, [::1]:4532, "
-                            "0.0.0.0:4532) or localhost, the address as four decimal numbers "
-                            "or in brackets, and a port 0..65535");
+    *error = QuotedText(text) +
+             " is not HOST:PORT with an IP address (127.0.0.1:4532, [::1]:4532, "
+             "0.0.0.0:4532) or localhost, the address as four decimal numbers "
+             "or in brackets, and a port 0..65535";
   }
   return address;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QHostAddress>
-#include <QString>
+#include <asio/ip/address.hpp>
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace ics307 {
 
@@ -11,30 +12,30 @@ namespace ics307 {
 // address: the protocol has no authentication, and anyone who can reach the
 // port can retune the chip.
 struct ListenAddress {
-  static constexpr quint16 kDefaultPort = 4532;  // rigctld's own default
+  static constexpr std::uint16_t kDefaultPort = 4532;  // rigctld's own default
 
-  QHostAddress host = QHostAddress(QHostAddress::LocalHost);
-  quint16 port = kDefaultPort;  // 0: a free port the system chooses
+  asio::ip::address host = asio::ip::address_v4::loopback();
+  std::uint16_t port = kDefaultPort;  // 0: a free port the system chooses
   // "localhost": the server listens on ::1 as well, on the same port, where
   // the system has IPv6.
   bool alsoIpv6Loopback = false;
 
   // "127.0.0.1:4532", "[::1]:4532"
-  QString Text() const;
+  std::string Text() const;
 };
 
 // "127.0.0.1:4532", "[::1]:53422": an address and port as they are written
 // on a command line and in the log.
-QString EndpointText(const QHostAddress& host, quint16 port);
+std::string EndpointText(const asio::ip::address& host, std::uint16_t port);
 
-// Reads "HOST:PORT" where HOST is an IPv4 address as four decimal numbers
-// without leading zeros ("127.0.0.1"), an IPv6 address in brackets
+// Reads "HOST:PORT" (UTF-8) where HOST is an IPv4 address as four decimal
+// numbers without leading zeros ("127.0.0.1"), an IPv6 address in brackets
 // ("[::1]") or "localhost" in any case (127.0.0.1, and ::1 as well), and
 // PORT is 0..65535 in decimal. Nothing else is taken: no blanks, no other
 // host names (a server should not depend on a resolver to start), none of
 // the shorter, octal or hexadecimal forms inet_aton reads ("0:0" would
 // listen everywhere). On failure returns nothing and an English message in
 // `error` that names the text.
-std::optional<ListenAddress> ParseListenAddress(const QString& text, QString* error);
+std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::string* error);
 
 }  // namespace ics307

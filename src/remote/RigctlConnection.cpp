@@ -1,8 +1,9 @@
 #include "remote/RigctlConnection.h"
 
-#include <QSocketNotifier>
+#include <asio/error.hpp>
 
 #include <algorithm>
+#include <utility>
 
 #include "remote/ListenAddress.h"
 
@@ -13,37 +14,34 @@ namespace {
 // closes: enough for any pipeline a real client sends after `q`.
 constexpr std::size_t kMaxDrainBytes = 1024 * 1024;
 
+std::string PeerText(const asio::ip::tcp::socket& socket) {
+  asio::error_code failed;
+  const asio::ip::tcp::endpoint peer = socket.remote_endpoint(failed);
+  return failed ? std::string("an unknown peer") : EndpointText(peer.address(), peer.port());
+}
+
 }  // namespace
 
-RigctlConnection::RigctlConnection(qintptr descriptor, RigTarget& target, RigModeState& modes,
-                                   QObject* parent)
-    : QObject(parent),
-      socket_(descriptor),
-      readable_(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)),
-      writable_(new QSocketNotifier(descriptor, QSocketNotifier::Write, this)),
-      peer_(EndpointText(socket_.peerAddress(), socket_.peerPort())),
+RigctlConnection::RigctlConnection(asio::ip::tcp::socket socket, RigTarget& target,
+                                   RigModeState& modes)
+    : socket_(std::move(socket)),
+      peer_(PeerText(socket_)),
       session_(target, modes,
                [this] {
+                 // A late answer for a connection that has closed: nothing is due.
+                 if (finished_) return;
                  Send(session_.Take());
                  Pump();
                }),
       lastHeard_(std::chrono::steady_clock::now()) {
-  readable_->setEnabled(false);
-  writable_->setEnabled(false);
-  connect(readable_, &QSocketNotifier::activated, this, &RigctlConnection::Pump);
-  connect(writable_, &QSocketNotifier::activated, this, [this] {
-    Flush();
-    Pump();
-  });
+  asio::error_code ignored;
+  socket_.non_blocking(true, ignored);
 }
 
-// The notifiers go before the descriptor they watch.
-RigctlConnection::~RigctlConnection() {
-  delete readable_;
-  delete writable_;
-}
+RigctlConnection::~RigctlConnection() = default;
 
-void RigctlConnection::Start() {
+void RigctlConnection::Start(Finished finished) {
+  finishedCall_ = std::move(finished);
   started_ = true;
   Pump();
 }
@@ -56,6 +54,19 @@ bool RigctlConnection::SessionTakesInput() const {
   return !finished_ && !closing_ && !session_.readPaused() && unsentBytes() < kMaxUnsentBytes;
 }
 
+RigctlConnection::Got RigctlConnection::Receive(char* buffer, std::size_t size,
+                                                std::size_t& bytes) {
+  asio::error_code failed;
+  bytes = socket_.read_some(asio::buffer(buffer, size), failed);
+  if (!failed) return bytes > 0 ? Got::Bytes : Got::Nothing;
+  if (failed == asio::error::eof) return Got::Ended;
+  if (failed == asio::error::would_block || failed == asio::error::try_again ||
+      failed == asio::error::interrupted) {
+    return Got::Nothing;
+  }
+  return Got::Broken;
+}
+
 // A reply can come back in here (a set the target answers at once, a
 // connection that closes), so one Pump runs at a time and a nested call
 // only asks for another round.
@@ -64,19 +75,22 @@ void RigctlConnection::Pump() {
     pumpAgain_ = true;
     return;
   }
+  // Finish may let the owner drop its share while this call still runs.
+  const std::shared_ptr<RigctlConnection> keep = weak_from_this().lock();
   pumping_ = true;
   do {
     pumpAgain_ = false;
     FeedSession();
     while (Reading()) {
       char chunk[kReadChunkBytes];
-      const NativeSocket::Result got = socket_.Receive(chunk, sizeof chunk);
-      if (got.status == NativeSocket::Status::Done) {
+      std::size_t bytes = 0;
+      const Got got = Receive(chunk, sizeof chunk, bytes);
+      if (got == Got::Bytes) {
         lastHeard_ = std::chrono::steady_clock::now();
-        readAhead_.append(chunk, got.bytes);
-      } else if (got.status == NativeSocket::Status::Ended) {
+        readAhead_.append(chunk, bytes);
+      } else if (got == Got::Ended) {
         inputEnded_ = true;
-      } else if (got.status == NativeSocket::Status::Failed) {
+      } else if (got == Got::Broken) {
         Abort();
       } else {
         break;
@@ -117,17 +131,22 @@ void RigctlConnection::Send(const RigctlSession::Output& output) {
 
 void RigctlConnection::Flush() {
   while (!finished_ && unsentBytes() > 0) {
-    const NativeSocket::Result sent =
-        socket_.Send(unsent_.data() + sentOffset_, unsent_.size() - sentOffset_);
-    if (sent.status == NativeSocket::Status::Failed) return Abort();
-    if (sent.status != NativeSocket::Status::Done) break;
-    sentOffset_ += sent.bytes;
+    asio::error_code failed;
+    const std::size_t sent = socket_.write_some(
+        asio::buffer(unsent_.data() + sentOffset_, unsent_.size() - sentOffset_), failed);
+    if (failed == asio::error::would_block || failed == asio::error::try_again ||
+        failed == asio::error::interrupted) {
+      break;
+    }
+    if (failed) return Abort();
+    if (sent == 0) break;
+    sentOffset_ += sent;
   }
   if (unsentBytes() == 0) {
     unsent_.clear();
     sentOffset_ = 0;
     if (closing_) return DrainAndFinish();
-  } else if (sentOffset_ > kMaxUnsentBytes) {
+  } else if (sentOffset_ > static_cast<std::size_t>(kMaxUnsentBytes)) {
     // Drop what went out, now and then, not on every partial send.
     unsent_.erase(0, sentOffset_);
     sentOffset_ = 0;
@@ -146,13 +165,14 @@ void RigctlConnection::Close() {
 // system answer unread bytes with a reset.
 void RigctlConnection::DrainAndFinish() {
   if (!inputEnded_) {
-    socket_.ShutdownSending();
+    asio::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
     std::size_t drained = 0;
     char chunk[kReadChunkBytes];
     while (drained < kMaxDrainBytes) {
-      const NativeSocket::Result got = socket_.Receive(chunk, sizeof chunk);
-      if (got.status != NativeSocket::Status::Done) break;
-      drained += got.bytes;
+      std::size_t bytes = 0;
+      if (Receive(chunk, sizeof chunk, bytes) != Got::Bytes) break;
+      drained += bytes;
     }
   }
   Finish();
@@ -160,21 +180,36 @@ void RigctlConnection::DrainAndFinish() {
 
 void RigctlConnection::Abort() { Finish(); }
 
+// The waits still pending end as cancelled; they hold their own share.
 void RigctlConnection::Finish() {
   if (finished_) return;
   finished_ = true;
   closing_ = true;
-  readable_->setEnabled(false);
-  writable_->setEnabled(false);
-  socket_.Close();
-  emit finished(this);
-  deleteLater();
+  asio::error_code ignored;
+  socket_.close(ignored);
+  if (const Finished call = std::exchange(finishedCall_, {})) call(*this);
 }
 
 void RigctlConnection::UpdateWatches() {
   if (finished_ || pumping_) return;
-  readable_->setEnabled(Reading());
-  writable_->setEnabled(unsentBytes() > 0);
+  const std::shared_ptr<RigctlConnection> self = weak_from_this().lock();
+  if (!self) return;  // not owned yet: nothing can be waited for
+  if (Reading() && !waitingToRead_) {
+    waitingToRead_ = true;
+    socket_.async_wait(asio::ip::tcp::socket::wait_read, [self](const asio::error_code& failed) {
+      self->waitingToRead_ = false;
+      if (!failed) self->Pump();
+    });
+  }
+  if (unsentBytes() > 0 && !waitingToWrite_) {
+    waitingToWrite_ = true;
+    socket_.async_wait(asio::ip::tcp::socket::wait_write, [self](const asio::error_code& failed) {
+      self->waitingToWrite_ = false;
+      if (failed) return;
+      self->Flush();
+      self->Pump();
+    });
+  }
 }
 
 }  // namespace ics307

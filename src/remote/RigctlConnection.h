@@ -1,55 +1,62 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include <asio/ip/tcp.hpp>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "remote/NativeSocket.h"
 #include "rigctl/RigctlSession.h"
-
-class QSocketNotifier;
 
 namespace ics307 {
 
 class RigTarget;
 
 // One client of the rigctld server: carries bytes between its socket and its
-// RigctlSession without ever blocking. A client that sends faster than it
-// reads is no longer read from once kMaxUnsentBytes of replies wait for it
-// and kReadAheadBytes of its commands wait for the session, so TCP makes
-// that client wait and the server's memory stays bounded; every other client
-// carries on. The read-ahead also lets a connection notice a client that
-// has gone while its session takes no input.
+// RigctlSession without ever blocking, on the thread that runs the server's
+// io_context. A client that sends faster than it reads is no longer read
+// from once kMaxUnsentBytes of replies wait for it and kReadAheadBytes of its
+// commands wait for the session, so TCP makes that client wait and the
+// server's memory stays bounded; every other client carries on. The
+// read-ahead also lets a connection notice a client that has gone while its
+// session takes no input.
 //
 // A client that ends its sending (a half-close) still gets the reply to
 // every command it sent before, then the connection closes, as rigctld
-// does. A connection that the session or the server closes sends what is
-// due, ends its sending and takes what the client had sent meanwhile, so the
-// system does not answer the unread bytes with a reset that could cost the
-// client its last replies.
-class RigctlConnection : public QObject {
-  Q_OBJECT
-
+// does: the end of input is only news, and the sending side stays open until
+// the replies are out. A connection that the session or the server closes
+// sends what is due, ends its sending and takes what the client had sent
+// meanwhile, so the system does not answer the unread bytes with a reset
+// that could cost the client its last replies.
+//
+// The socket is read and written when it is ready (async_wait), never with
+// a read of its own pending, so the session decides how much is taken.
+class RigctlConnection : public std::enable_shared_from_this<RigctlConnection> {
  public:
-  static constexpr qint64 kMaxUnsentBytes = 64 * 1024;
-  static constexpr qint64 kReadChunkBytes = 4096;
+  static constexpr std::int64_t kMaxUnsentBytes = 64 * 1024;
+  static constexpr std::int64_t kReadChunkBytes = 4096;
   static constexpr std::size_t kReadAheadBytes = 16 * 1024;
 
-  // Takes over `descriptor`, a connected TCP socket. Nothing is read before Start.
-  RigctlConnection(qintptr descriptor, RigTarget& target, RigModeState& modes,
-                   QObject* parent = nullptr);
-  ~RigctlConnection() override;
+  // Told once, when the connection has closed from either side.
+  using Finished = std::function<void(RigctlConnection&)>;
 
-  // Starts serving; the owner has connected `finished` by then, as the
-  // client may have gone already (then `finished` comes from in here).
-  void Start();
+  // Takes over `socket`, a connected TCP socket. Nothing is read before Start.
+  RigctlConnection(asio::ip::tcp::socket socket, RigTarget& target, RigModeState& modes);
+  ~RigctlConnection();
+  RigctlConnection(const RigctlConnection&) = delete;
+  RigctlConnection& operator=(const RigctlConnection&) = delete;
+
+  // Starts serving; `finished` may come from in here, as the client may
+  // have gone already. The owner holds the connection as a shared_ptr.
+  void Start(Finished finished);
 
   // "127.0.0.1:53422", "[::1]:53422"
-  const QString& peer() const { return peer_; }
+  const std::string& peer() const { return peer_; }
   // Replies the client has not taken yet, bytes.
-  qint64 unsentBytes() const { return static_cast<qint64>(unsent_.size() - sentOffset_); }
+  std::int64_t unsentBytes() const { return static_cast<std::int64_t>(unsent_.size() - sentOffset_); }
   // When the client last sent a byte (or connected, if it never has).
   std::chrono::steady_clock::time_point lastHeard() const { return lastHeard_; }
   // Not finished: still serving, or sending its last replies.
@@ -62,15 +69,16 @@ class RigctlConnection : public QObject {
   void Close();
   // Closes at once, whatever is due.
   void Abort();
-
- signals:
-  // The connection has closed, from either side; it deletes itself later.
-  void finished(ics307::RigctlConnection* connection);
+  // Nobody is told of the end any more: the owner is going.
+  void Disown() { finishedCall_ = {}; }
 
  private:
+  enum class Got { Bytes, Nothing, Ended, Broken };
+
   void Pump();
   void FeedSession();
   bool SessionTakesInput() const;
+  Got Receive(char* buffer, std::size_t size, std::size_t& bytes);
   void Send(const RigctlSession::Output& output);
   void Flush();
   void Finish();
@@ -78,11 +86,10 @@ class RigctlConnection : public QObject {
   void UpdateWatches();
   bool Reading() const;
 
-  NativeSocket socket_;
-  QSocketNotifier* readable_;
-  QSocketNotifier* writable_;
-  QString peer_;
+  asio::ip::tcp::socket socket_;
+  std::string peer_;
   RigctlSession session_;
+  Finished finishedCall_;
   std::string readAhead_;  // received, not yet fed to the session
   std::string unsent_;
   std::size_t sentOffset_ = 0;
@@ -90,6 +97,8 @@ class RigctlConnection : public QObject {
   bool started_ = false;
   bool pumping_ = false;
   bool pumpAgain_ = false;
+  bool waitingToRead_ = false;
+  bool waitingToWrite_ = false;
   bool inputEnded_ = false;  // the client sends nothing more
   bool endGiven_ = false;    // and the session has been told
   bool closing_ = false;     // close once every reply is out

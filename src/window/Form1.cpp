@@ -96,7 +96,7 @@ Form1::Form1(std::unique_ptr<LinePort> port, Form1Setup setup, QWidget* parent)
 
 Form1::Form1(LinePort* borrowed, std::unique_ptr<LinePort> owned, Form1Setup setup,
              QWidget* parent)
-    : QWidget(parent), poster_(std::make_unique<QtPoster>(this)) {
+    : QWidget(parent), poster_(std::make_unique<QtPoster>()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(kTitle));
   setFixedSize(Px(7125), Px(3645));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
-
-#include <QPointer>
+#include <memory>
+#include <mutex>
 
 #include "usecase/Poster.h"
 
@@ -10,16 +10,25 @@ class QObject;
 
 namespace ics307 {
 
-// Runs posted work on the thread of a context object, through its event
-// loop (a queued call). Work posted once the context is gone, or still
-// queued when it goes, is dropped with it.
+// Brings work to the Qt thread this poster is made on (the window's), as a
+// queued call on the event loop. Work posted once the poster is gone is
+// dropped, and so is work still queued when it goes.
 class QtPoster : public Poster {
  public:
-  explicit QtPoster(QObject* context) : context_(context) {}
+  QtPoster();
+  ~QtPoster() override;
+  QtPoster(const QtPoster&) = delete;
+  QtPoster& operator=(const QtPoster&) = delete;
+
+  // From any thread; never waits for the work.
   void Post(std::function<void()> work) override;
 
  private:
-  QPointer<QObject> context_;
+  struct Target {
+    std::mutex mutex;
+    QObject* context = nullptr;  // none: gone
+  };
+  std::shared_ptr<Target> target_;
 };
 
 }  // namespace ics307

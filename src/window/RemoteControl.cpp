@@ -1,24 +1,34 @@
 #include "window/RemoteControl.h"
 
+#include <exception>
+
 #include "window/RemoteTuning.h"
 #include "panel/StatusTexts.h"
 
 namespace ics307 {
 
-RemoteControl::RemoteControl(QObject* parent)
-    : QObject(parent), server_(target_) {
-  connect(&server_, &RigctlServer::clientCountChanged, this, &RemoteControl::ShowClients);
+RemoteControl::RemoteControl() {
+  // On the server's thread: the count goes to the window's.
+  server_.events().clientCountChanged = [this](int count) {
+    clients_.store(count);
+    windowPoster_.Post([this, count] { ShowClients(count); });
+  };
 }
 
-// The server's clients are closed as it goes and report their count; by
-// then the window may be gone, so nothing may reach it.
+// A CurrentKHz waiting for the window is let go first: the window's loop
+// does not turn while this thread waits for the server's. Work the server
+// posted to the window and not run yet goes with the window's poster.
 RemoteControl::~RemoteControl() {
-  disconnect(&server_, nullptr, this, nullptr);
   window_ = nullptr;
+  target_.StopAsking();
+  serverPoster_.Close();
+  io_.stop();
+  if (thread_.joinable()) thread_.join();
 }
 
-bool RemoteControl::Listen(const ListenAddress& address, QString* error) {
+bool RemoteControl::Listen(const ListenAddress& address, std::string* error) {
   listening_ = server_.Listen(address, error);
+  if (listening_) address_ = server_.address();
   return listening_;
 }
 
@@ -26,12 +36,26 @@ void RemoteControl::Attach(RemoteTuning& window) {
   if (!listening_) return;
   window_ = &window;
   target_.Attach(window);
-  ShowClients(server_.clientCount());
+  ShowClients(clients_.load());
+  // The server's thread starts only now: before it, nothing else touches
+  // the server, and everything above is seen by it.
+  thread_ = std::thread([this] {
+    try {
+      io_.run();
+    } catch (const std::exception& e) {
+      const std::string what = e.what();
+      windowPoster_.Post([this, what] {
+        if (window_ != nullptr) {
+          window_->setRemoteNote(InternalErrorText(what));
+        }
+      });
+    }
+  });
 }
 
 void RemoteControl::ShowClients(int count) {
   if (window_ == nullptr) return;
-  window_->setRemoteNote(RemoteControlText(server_.address().Text().toStdString(), count));
+  window_->setRemoteNote(RemoteControlText(address_.Text(), count));
 }
 
 }  // namespace ics307

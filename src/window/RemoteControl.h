@@ -1,10 +1,16 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "remote/AsioPoster.h"
 #include "remote/ListenAddress.h"
 #include "remote/RigctlServer.h"
+#include "window/QtPoster.h"
 #include "window/WindowRigTarget.h"
 
 namespace ics307 {
@@ -16,32 +22,44 @@ class RemoteTuning;
 // that remote control is on and how many programs are connected. It listens
 // before the window is made, so an address that cannot be bound ends the
 // program before the port is opened.
-class RemoteControl : public QObject {
-  Q_OBJECT
-
+//
+// The server runs on a thread of its own with its io_context, from Attach
+// until this object goes; whatever it tells the window is posted to the
+// window's thread, the one this object is made on.
+class RemoteControl {
  public:
-  explicit RemoteControl(QObject* parent = nullptr);
-  // Leaves the window alone, which may be gone already.
-  ~RemoteControl() override;
+  RemoteControl();
+  // Stops the server's thread; leaves the window alone, which may be gone already.
+  ~RemoteControl();
+  RemoteControl(const RemoteControl&) = delete;
+  RemoteControl& operator=(const RemoteControl&) = delete;
 
   // False with the system's reason in `error`.
-  bool Listen(const ListenAddress& address, QString* error);
+  bool Listen(const ListenAddress& address, std::string* error);
   // Sets reach `window` from now on, and its status line shows the clients;
   // nothing when not listening.
   void Attach(RemoteTuning& window);
 
   // Where it listens; the port is the one the system chose for port 0.
-  ListenAddress address() const { return server_.address(); }
-  int clientCount() const { return server_.clientCount(); }
+  ListenAddress address() const { return address_; }
+  int clientCount() const { return clients_.load(); }
   const WindowRigTarget& target() const { return target_; }
 
  private:
   void ShowClients(int count);
 
-  WindowRigTarget target_;  // outlives the server, whose sessions use it
-  RigctlServer server_;
-  RemoteTuning* window_ = nullptr;
+  asio::io_context io_;  // first made, last gone: every socket and handler belongs to it
+  AsioPoster serverPoster_{io_};
+  QtPoster windowPoster_;
+  WindowRigTarget target_{serverPoster_, windowPoster_};  // outlives the server, whose sessions use it
+  RigctlServer server_{io_, target_};
+  ListenAddress address_;
+  std::atomic<int> clients_{0};
+  RemoteTuning* window_ = nullptr;  // the window's thread only
   bool listening_ = false;
+  // Keeps run() going while the server has nothing to wait for.
+  asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
+  std::thread thread_;  // runs io_ from Attach on
 };
 
 }  // namespace ics307

@@ -125,9 +125,9 @@ WindowOptions ParseWindowOptions(const QStringList& commandLine) {
   } else if (const auto error = PortOptionsError(options.port)) {
     options.error = QString::fromStdString(*error);
   } else if (parser.isSet(listen)) {
-    QString why;
-    options.listen = ParseListenAddress(parser.value(listen), &why);
-    if (!options.listen) options.error = QStringLiteral("--listen: ") + why;
+    std::string why;
+    options.listen = ParseListenAddress(parser.value(listen).toStdString(), &why);
+    if (!options.listen) options.error = QStringLiteral("--listen: ") + QString::fromStdString(why);
   }
   return options;
 }

@@ -1,62 +1,103 @@
 #include "window/WindowRigTarget.h"
 
-#include <QMetaObject>
-
-#include <exception>
+#include <string>
 #include <utility>
 
+#include "usecase/Poster.h"
 #include "usecase/TransferReport.h"
 #include "window/RemoteTuning.h"
 #include "panel/StatusTexts.h"
 
 namespace ics307 {
 
-WindowRigTarget::WindowRigTarget(QObject* parent)
-    : QObject(parent), self_(std::make_shared<WindowRigTarget*>(this)) {}
+WindowRigTarget::WindowRigTarget(Poster& server, Poster& window)
+    : server_(server),
+      window_(window),
+      sets_(server, [this](const char* what) { ShowInternalError(what); }),
+      self_(std::make_shared<WindowRigTarget*>(this)) {}
 
-WindowRigTarget::~WindowRigTarget() = default;
+WindowRigTarget::~WindowRigTarget() { StopAsking(); }
 
-// Runs on the event loop: what an answer throws shows in the status line.
-template <typename Work>
-void WindowRigTarget::Guarded(Work&& work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    if (window_ != nullptr) window_->setRemoteNote(InternalErrorText(e.what()));
-  } catch (...) {
-    if (window_ != nullptr) window_->setRemoteNote(UnknownInternalErrorText());
-  }
+// On the server's thread: the status line is the window's.
+void WindowRigTarget::ShowInternalError(const char* what) {
+  std::string note = what != nullptr ? InternalErrorText(what) : UnknownInternalErrorText();
+  window_.Post([self = std::weak_ptr<WindowRigTarget*>(self_), note = std::move(note)] {
+    const std::shared_ptr<WindowRigTarget*> target = self.lock();
+    if (target && (*target)->tuning_ != nullptr) (*target)->tuning_->setRemoteNote(note);
+  });
 }
 
 void WindowRigTarget::Attach(RemoteTuning& window) {
-  window_ = &window;
+  tuning_ = &window;
+  {
+    const std::lock_guard lock(asking_->mutex);
+    asking_->khz = window.tunedKHz();
+  }
   const std::weak_ptr<WindowRigTarget*> self = self_;
-  window.setTransferListener([self](const TransferReport& report) {
-    if (const std::shared_ptr<WindowRigTarget*> target = self.lock()) (*target)->Finished(report);
+  Poster& server = server_;
+  // The window tells on its thread; the report goes on to the server's.
+  window.setTransferListener([self, &server](const TransferReport& report) {
+    server.Post([self, report] {
+      if (const std::shared_ptr<WindowRigTarget*> target = self.lock()) (*target)->Finished(report);
+    });
   });
 }
 
 void WindowRigTarget::SetKHz(int khz, Completion done) {
-  const RetuneEngine::Submission submission =
-      window_ != nullptr ? window_->TuneTo(khz) : RetuneEngine::Submission{};
+  const std::weak_ptr<WindowRigTarget*> self = self_;
+  window_.Post([self, khz, done = std::move(done)]() mutable {
+    const std::shared_ptr<WindowRigTarget*> target = self.lock();
+    if (!target) return;
+    WindowRigTarget& t = **target;
+    const RetuneEngine::Submission submission =
+        t.tuning_ != nullptr ? t.tuning_->TuneTo(khz) : RetuneEngine::Submission{};
+    t.server_.Post([self, submission, done = std::move(done)]() mutable {
+      if (const std::shared_ptr<WindowRigTarget*> back = self.lock()) {
+        (*back)->Tracked(submission, std::move(done));
+      }
+    });
+  });
+}
+
+// On the server's thread, with what the window's engine made of the set.
+void WindowRigTarget::Tracked(const RetuneEngine::Submission& submission, Completion done) {
   if (submission.ticket == 0) {
     done(SetResult::Failed("the window has no chip to program"));
     return;
   }
-  pending_.Add(submission.ticket, std::move(done));
-  if (submission.replaced == 0) return;
-  // Answered on the next turn of the loop, not inside this set: the answer
-  // may go to another client, which may set again at once.
-  QMetaObject::invokeMethod(
-      this,
-      [this, replaced = submission.replaced] { Guarded([&] { pending_.Supersede(replaced); }); },
-      Qt::QueuedConnection);
+  sets_.Track(submission, std::move(done));
 }
 
-int WindowRigTarget::CurrentKHz() const { return window_ != nullptr ? window_->tunedKHz() : 0; }
-
 void WindowRigTarget::Finished(const TransferReport& report) {
-  pending_.Resolve(report.ticket, verdict_.Judge(report));
+  sets_.Resolve(report.ticket, sets_.Judge(report));
+}
+
+int WindowRigTarget::CurrentKHz() const {
+  const std::shared_ptr<Asking> asking = asking_;
+  std::unique_lock lock(asking->mutex);
+  if (asking->stopped) return asking->khz;
+  const unsigned long long question = ++asking->asked;
+  lock.unlock();
+  const std::weak_ptr<WindowRigTarget*> self = self_;
+  window_.Post([self, asking, question] {
+    const std::shared_ptr<WindowRigTarget*> target = self.lock();
+    const RemoteTuning* tuning = target ? (*target)->tuning_ : nullptr;
+    const std::lock_guard answer(asking->mutex);
+    if (tuning != nullptr) asking->khz = tuning->tunedKHz();
+    if (asking->told < question) asking->told = question;
+    asking->answered.notify_all();
+  });
+  lock.lock();
+  asking->answered.wait(lock, [&] { return asking->told >= question || asking->stopped; });
+  return asking->khz;
+}
+
+void WindowRigTarget::StopAsking() {
+  {
+    const std::lock_guard lock(asking_->mutex);
+    asking_->stopped = true;
+  }
+  asking_->answered.notify_all();
 }
 
 }  // namespace ics307

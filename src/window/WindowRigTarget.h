@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QObject>
-
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 
-#include "remote/TransferVerdict.h"
-#include "rigctl/PendingSets.h"
+#include "remote/SetTracker.h"
 #include "rigctl/RigTarget.h"
 
 namespace ics307 {
 
+class Poster;
 class RemoteTuning;
 struct TransferReport;
 
@@ -19,10 +19,18 @@ struct TransferReport;
 // as for a key press, and `f` answers the slider's value. A set is answered
 // once its transfer has ended, or as superseded as soon as a newer request
 // (remote, a key or a preset) took its place before its transfer began.
-class WindowRigTarget : public QObject, public RigTarget {
+//
+// The server runs on a thread of its own: SetKHz and CurrentKHz are called
+// there, and everything that touches the window is posted to the window's
+// thread, whose answers are posted back. Attach and StopAsking are called on
+// the window's thread.
+class WindowRigTarget : public RigTarget {
  public:
-  explicit WindowRigTarget(QObject* parent = nullptr);
+  // `server` and `window` bring work to the server's and the window's thread.
+  WindowRigTarget(Poster& server, Poster& window);
   ~WindowRigTarget() override;
+  WindowRigTarget(const WindowRigTarget&) = delete;
+  WindowRigTarget& operator=(const WindowRigTarget&) = delete;
 
   // From now on sets go to `window`. Until then every set fails. The window
   // may go first or last: its listener does nothing once this object is gone.
@@ -30,21 +38,39 @@ class WindowRigTarget : public QObject, public RigTarget {
 
   void SetKHz(int khz, Completion done) override;
   // The slider's value: what the window shows as asked for, whether or not
-  // its transfer has ended yet.
+  // its transfer has ended yet. Asked of the window's thread, and waited
+  // for: a key press a moment ago already counts.
   int CurrentKHz() const override;
 
-  // Sets handed to the window and not answered yet.
-  std::size_t pendingSets() const { return pending_.size(); }
+  // Sets handed to the window and not answered yet; from any thread.
+  std::size_t pendingSets() const { return sets_.size(); }
+
+  // CurrentKHz no longer waits for the window (which is closing and may
+  // never turn its loop again), and answers the value it last had.
+  void StopAsking();
 
  private:
-  template <typename Work>
-  void Guarded(Work&& work);
+  void Tracked(const RetuneEngine::Submission& submission, Completion done);
   void Finished(const TransferReport& report);
+  void ShowInternalError(const char* what);
 
-  RemoteTuning* window_ = nullptr;
-  PendingSets pending_;
-  TransferVerdict verdict_;
-  // Expires with this object, so the window's listener finds nothing to call.
+  Poster& server_;
+  Poster& window_;
+  RemoteTuning* tuning_ = nullptr;  // the window's thread only
+  SetTracker sets_;                 // the server's thread only
+
+  // CurrentKHz's question to the window.
+  struct Asking {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool stopped = false;
+    unsigned long long asked = 0;  // questions asked
+    unsigned long long told = 0;   // answers given
+    int khz = 0;                   // the last answer
+  };
+  std::shared_ptr<Asking> asking_ = std::make_shared<Asking>();
+
+  // Expires with this object, so work still on its way finds nothing to call.
   std::shared_ptr<WindowRigTarget*> self_;
 };
 

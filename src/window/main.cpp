@@ -67,10 +67,10 @@ int Run(QApplication& app, const ics307::WindowOptions& options,
   // before the port is opened.
   RemoteControl remote;
   if (options.listen) {
-    QString error;
+    std::string error;
     if (!remote.Listen(*options.listen, &error)) {
       std::fprintf(stderr, "ics307-window: cannot listen on %s: %s\n",
-                   options.listen->Text().toLocal8Bit().constData(), error.toLocal8Bit().constData());
+                   options.listen->Text().c_str(), error.c_str());
       return 1;
     }
   }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <asio/io_context.hpp>
 
 #include <chrono>
 #include <functional>
@@ -22,6 +22,7 @@
 #include "chiplink/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
 #include "emulator/Ics307Emulator.h"
+#include "remote/AsioPoster.h"
 #include "remote/RigctlServer.h"
 #include "tuning/FindDividers.h"
 
@@ -30,24 +31,31 @@ namespace {
 
 using Outcome = SetResult::Outcome;
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "remote_engine_tests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-}
-
-// Turns this thread's event loop until `done` holds; the guard only stops a
-// hang, the wait ends as soon as the condition does.
-bool TurnUntil(const std::function<bool()>& done) {
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > guard) return false;
-    QCoreApplication::processEvents();
-    std::this_thread::yield();
+// The server's loop, turned by this thread: the target's answers come on it.
+struct ServerLoop {
+  ServerLoop() {
+    LoopbackClient::TurnWith([this] { Turn(); });
   }
-  return true;
-}
+  ~ServerLoop() { LoopbackClient::TurnWith({}); }
+  void Turn() {
+    io.restart();
+    io.poll();
+  }
+  // Turns the loop until `done` holds; the guard only stops a hang, the
+  // wait ends as soon as the condition does.
+  bool TurnUntil(const std::function<bool()>& done) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > guard) return false;
+      Turn();
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+  asio::io_context io;
+  AsioPoster poster{io};
+};
 
 std::uint32_t WordFor(int khz) { return WordValue(MakeProgrammingWord(FindDividers(khz))); }
 
@@ -75,14 +83,14 @@ struct Journal {
 // An emulated chip behind a gate, served by an EngineRigTarget whose port is open.
 struct GatedChip {
   GatedChip() {
-    EnsureApplication();
     auto gated = std::make_unique<GatedPort>(chip);
     gate = gated.get();
     RetuneEngine::Setup setup;
     setup.readBack = [this] { return chip.ReadBack(); };
     target.Start(std::move(gated), setup);
-    EXPECT_TRUE(TurnUntil([this] { return !journal.opened.empty(); }));
+    EXPECT_TRUE(loop.TurnUntil([this] { return !journal.opened.empty(); }));
   }
+  bool TurnUntil(const std::function<bool()>& done) { return loop.TurnUntil(done); }
   // Asks for `khz` and files its answer.
   void Set(int khz) {
     target.SetKHz(khz, [this, khz](const SetResult& r) { answers.push_back({khz, r}); });
@@ -95,10 +103,11 @@ struct GatedChip {
   }
 
   // The target goes first: its shutdown still answers into `answers`.
+  ServerLoop loop;
   Ics307Emulator chip;
   Journal journal;
   std::vector<Answer> answers;
-  EngineRigTarget target{journal.Reports()};
+  EngineRigTarget target{loop.poster, journal.Reports()};
   GatedPort* gate = nullptr;  // owned by the engine
 };
 
@@ -112,7 +121,7 @@ TEST(EngineRigTarget, AnswersEachSetWhenItsTransferHasEndedAndHoldsTheLatchedFre
   EXPECT_EQ(c.target.pendingSets(), 2u);
 
   c.gate->Release();
-  ASSERT_TRUE(TurnUntil([&] { return c.answers.size() == 2; }));
+  ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 2; }));
   EXPECT_EQ(c.answers[0].khz, 7074);
   EXPECT_EQ(c.answers[1].khz, 3500);
   for (const Answer& a : c.answers) {
@@ -134,17 +143,17 @@ TEST(EngineRigTarget, ANewerSetAnswersTheWaitingOneAtOnceAndTheChipEndsOnTheLast
   c.HoldNext(3500);
   c.Set(7074);
   c.Set(10100);
-  ASSERT_TRUE(TurnUntil([&] { return c.answers.size() == 1; }));
+  ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 1; }));
   EXPECT_EQ(c.answers[0].khz, 7074);
   EXPECT_EQ(c.answers[0].result.outcome, Outcome::Superseded);
   c.Set(14074);
-  ASSERT_TRUE(TurnUntil([&] { return c.answers.size() == 2; }));
+  ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 2; }));
   EXPECT_EQ(c.answers[1].khz, 10100);
   EXPECT_EQ(c.answers[1].result.outcome, Outcome::Superseded);
   EXPECT_EQ(c.chip.latchCount(), 0) << "the first transfer is still held";
 
   c.gate->Release();
-  ASSERT_TRUE(TurnUntil([&] { return c.answers.size() == 4; }));
+  ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 4; }));
   EXPECT_EQ(c.answers[2].khz, 3500);
   EXPECT_EQ(c.answers[3].khz, 14074);
   EXPECT_EQ(c.answers[3].result.outcome, Outcome::Programmed);
@@ -160,11 +169,11 @@ TEST(EngineRigTarget, ANewerSetAnswersTheWaitingOneAtOnceAndTheChipEndsOnTheLast
 TEST(EngineRigTarget, ClientsAreAnsweredWhileATransferIsHeld) {
   GatedChip c;
   const GatedPort::ReleaseAtExit release(*c.gate);
-  RigctlServer server(c.target);
+  RigctlServer server(c.loop.io, c.target);
   ListenAddress any;
   any.port = 0;
-  QString error;
-  ASSERT_TRUE(server.Listen(any, &error)) << error.toStdString();
+  std::string error;
+  ASSERT_TRUE(server.Listen(any, &error)) << error;
   LoopbackClient setter(server.address().port);
   LoopbackClient reader(server.address().port);
 
@@ -186,18 +195,18 @@ TEST(EngineRigTarget, ClientsAreAnsweredWhileATransferIsHeld) {
 // A line call that fails part way: RPRT -6's outcome, nothing latched, the
 // frequency held stays, and the next set programs the chip.
 TEST(EngineRigTarget, AFailedTransferKeepsTheFrequencyAndTheNextSetRecovers) {
-  EnsureApplication();
+  ServerLoop loop;
   Ics307Emulator chip;
   auto recording = std::make_unique<RecordingPort>(&chip);
   // The open takes two calls; the 40th of the first transfer fails.
   recording->FailCall(2 + 40, LineFault::DeviceLost, "Input/output error");
   Journal journal;
-  EngineRigTarget target(journal.Reports());
+  EngineRigTarget target(loop.poster, journal.Reports());
   target.Start(std::move(recording), {});
   std::vector<Answer> answers;
   for (int khz : {7074, 3500}) {
     target.SetKHz(khz, [&answers, khz](const SetResult& r) { answers.push_back({khz, r}); });
-    ASSERT_TRUE(TurnUntil([&] { return answers.size() == (khz == 7074 ? 1u : 2u); }));
+    ASSERT_TRUE(loop.TurnUntil([&] { return answers.size() == (khz == 7074 ? 1u : 2u); }));
     if (khz == 7074) {
       EXPECT_EQ(answers[0].result.outcome, Outcome::Failed);
       EXPECT_NE(answers[0].result.reason.find("Input/output error [device lost]"),
@@ -215,7 +224,7 @@ TEST(EngineRigTarget, AFailedTransferKeepsTheFrequencyAndTheNextSetRecovers) {
 }
 
 TEST(EngineRigTarget, APortThatCannotOpenIsReportedAndEverySetFailsWithTheReason) {
-  EnsureApplication();
+  ServerLoop loop;
   PortOptions missing;
   missing.deviceGiven = true;
   missing.device = "/dev/ics307-no-such-device";
@@ -223,15 +232,15 @@ TEST(EngineRigTarget, APortThatCannotOpenIsReportedAndEverySetFailsWithTheReason
   RetuneEngine::Setup setup;
   setup.nameOfPort = chosen.name;
   Journal journal;
-  EngineRigTarget target(journal.Reports());
+  EngineRigTarget target(loop.poster, journal.Reports());
   target.Start(std::move(chosen.port), setup);
-  ASSERT_TRUE(TurnUntil([&] { return !journal.opened.empty(); }));
+  ASSERT_TRUE(loop.TurnUntil([&] { return !journal.opened.empty(); }));
   EXPECT_FALSE(journal.opened[0].opened.ok());
   EXPECT_EQ(journal.opened[0].opened.error().fault, LineFault::NoDevice);
 
   std::vector<Answer> answers;
   target.SetKHz(7074, [&answers](const SetResult& r) { answers.push_back({7074, r}); });
-  ASSERT_TRUE(TurnUntil([&] { return answers.size() == 1; }));
+  ASSERT_TRUE(loop.TurnUntil([&] { return answers.size() == 1; }));
   EXPECT_EQ(answers[0].result.outcome, Outcome::Failed);
   EXPECT_NE(answers[0].result.reason.find("on \"/dev/ics307-no-such-device\" failed"),
             std::string::npos)
@@ -269,8 +278,8 @@ TEST(EngineRigTarget, ShutdownAnswersTheRunningTransferAndRefusesLaterSets) {
 }
 
 TEST(EngineRigTarget, ASetBeforeTheStartFails) {
-  EnsureApplication();
-  EngineRigTarget target;
+  ServerLoop loop;
+  EngineRigTarget target(loop.poster);
   std::vector<SetResult> results;
   target.SetKHz(7074, [&results](const SetResult& r) { results.push_back(r); });
   ASSERT_EQ(results.size(), 1u);

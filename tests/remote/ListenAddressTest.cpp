@@ -19,16 +19,15 @@ class ParseListenAddressTable : public testing::TestWithParam<AddressRow> {};
 
 TEST_P(ParseListenAddressTable, ReadsHostAndPortOrSaysWhatIsExpected) {
   const AddressRow& row = GetParam();
-  QString error;
-  const std::optional<ListenAddress> address =
-      ParseListenAddress(QString::fromStdString(row.text), &error);
+  std::string error;
+  const std::optional<ListenAddress> address = ParseListenAddress(row.text, &error);
   if (row.parsed.empty()) {
-    EXPECT_FALSE(address.has_value()) << address->Text().toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("HOST:PORT"))) << error.toStdString();
+    EXPECT_FALSE(address.has_value()) << address->Text();
+    EXPECT_NE(error.find("HOST:PORT"), std::string::npos) << error;
     return;
   }
-  ASSERT_TRUE(address.has_value()) << error.toStdString();
-  EXPECT_EQ(address->Text().toStdString(), row.parsed);
+  ASSERT_TRUE(address.has_value()) << error;
+  EXPECT_EQ(address->Text(), row.parsed);
   EXPECT_EQ(address->alsoIpv6Loopback, row.alsoIpv6Loopback);
 }
 
@@ -74,13 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressRow{"[localhost]:4532", ""}, AddressRow{"ip6-localhost:4532", ""}));
 
 TEST(ListenAddress, DefaultsToRigctldsPortOnLoopback) {
-  EXPECT_EQ(ListenAddress{}.Text().toStdString(), "127.0.0.1:4532");
+  EXPECT_EQ(ListenAddress{}.Text(), "127.0.0.1:4532");
   EXPECT_FALSE(ListenAddress{}.alsoIpv6Loopback);
-  QString error;
-  const std::optional<ListenAddress> odd =
-      ParseListenAddress(QStringLiteral("a\x1b[2Jb:1"), &error);
+  std::string error;
+  const std::optional<ListenAddress> odd = ParseListenAddress("a\x1b[2Jb:1", &error);
   EXPECT_FALSE(odd.has_value());
-  EXPECT_FALSE(error.contains(QChar(0x1b))) << "the bad text is quoted, escapes shown as \\x1B";
+  EXPECT_EQ(error.find('\x1b'), std::string::npos) << "the bad text is quoted, escapes shown as \\x1B";
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <asio/io_context.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -15,37 +15,40 @@
 #include "rigctl/DumpState.h"
 #include "rigctl/RigctlSession.h"
 
-// The server on this thread's event loop, with plain sockets as clients.
+// The server on an io_context this thread turns, with plain sockets as clients.
 
 namespace ics307 {
 namespace {
 
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "remote_tests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
+// Lets every client's wait turn `io` (for as long as it lives).
+class TurnsOn {
+ public:
+  explicit TurnsOn(asio::io_context& io) {
+    LoopbackClient::TurnWith([&io] {
+      io.restart();
+      io.poll();
+    });
+  }
+  ~TurnsOn() { LoopbackClient::TurnWith({}); }
+  TurnsOn(const TurnsOn&) = delete;
+  TurnsOn& operator=(const TurnsOn&) = delete;
+};
 
 class RigctlServerTest : public testing::Test {
  protected:
   void SetUp() override {
-    App();
-    QString error;
+    RigctlServer::Events& events = server_.events();
+    events.clientCountChanged = [this](int count) { counts_.push_back(count); };
+    events.clientRefused = [this](const std::string&) { ++refused_; };
+    events.clientReplaced = [this](const std::string& closed, const std::string&) {
+      replaced_.push_back(
+          static_cast<std::uint16_t>(std::stoul(closed.substr(closed.rfind(':') + 1))));
+    };
+    std::string error;
     ListenAddress any;
     any.port = 0;
-    ASSERT_TRUE(server_.Listen(any, &error)) << error.toStdString();
+    ASSERT_TRUE(server_.Listen(any, &error)) << error;
     port_ = server_.address().port;
-    QObject::connect(&server_, &RigctlServer::clientCountChanged,
-                     [this](int count) { counts_.push_back(count); });
-    QObject::connect(&server_, &RigctlServer::clientRefused,
-                     [this](const QString&) { ++refused_; });
-    QObject::connect(&server_, &RigctlServer::clientReplaced,
-                     [this](const QString& closed, const QString&) {
-                       replaced_.push_back(static_cast<std::uint16_t>(
-                           closed.mid(closed.lastIndexOf(QLatin1Char(':')) + 1).toUInt()));
-                     });
   }
 
   std::vector<std::unique_ptr<LoopbackClient>> HouseFullOfReaders();
@@ -61,9 +64,11 @@ class RigctlServerTest : public testing::Test {
     return any.SpinUntil([&] { return server_.clientCount() == count; });
   }
 
+  asio::io_context io_;
+  TurnsOn turns_{io_};
   FakeRigTarget target_;
-  RigctlServer server_{target_};
-  quint16 port_ = 0;
+  RigctlServer server_{io_, target_};
+  std::uint16_t port_ = 0;
   std::vector<int> counts_;
   int refused_ = 0;
   std::vector<std::uint16_t> replaced_;  // the ports of the clients closed to make room
@@ -207,19 +212,19 @@ TEST_F(RigctlServerTest, AClientThatNeverReadsIsHeldBackAndOthersAreServed) {
   std::string commands;
   while (commands.size() < 1024 * 1024) commands += "\\dump_state\n";
   // What one read chunk of commands can add on top of the limit.
-  const qint64 bound = RigctlConnection::kMaxUnsentBytes +
-                       RigctlConnection::kReadChunkBytes / 12 *
-                           static_cast<qint64>(DumpStateReply().size());
+  const std::int64_t bound = RigctlConnection::kMaxUnsentBytes +
+                             RigctlConnection::kReadChunkBytes / 12 *
+                                 static_cast<std::int64_t>(DumpStateReply().size());
   const std::size_t kGiveUpBytes = 512u * 1024 * 1024;  // no backpressure at all
   std::size_t sent = 0;
   int stalledRounds = 0;
-  qint64 mostUnsent = 0;
+  std::int64_t mostUnsent = 0;
   while (stalledRounds < 200 && sent < kGiveUpBytes && mostUnsent <= bound) {
     const std::size_t n = flood->TrySend(std::string_view(commands).substr(sent % commands.size()));
     sent += n;
     stalledRounds = n == 0 ? stalledRounds + 1 : 0;
     flood->Spin();
-    for (const RigctlConnection* c : server_.findChildren<RigctlConnection*>()) {
+    for (const RigctlConnection* c : server_.connections()) {
       mostUnsent = std::max(mostUnsent, c->unsentBytes());
     }
   }
@@ -333,25 +338,25 @@ TEST_F(RigctlServerTest, CloseEndsEveryClientAndStopsListening) {
 
 // "localhost" is 127.0.0.1 and, where the machine has it, ::1, on one port.
 TEST(RigctlServerLocalhost, ListensOnBothLoopbacksOnOnePort) {
-  App();
+  asio::io_context io;
+  const TurnsOn turns(io);
   FakeRigTarget target;
-  RigctlServer server(target);
-  QString error;
-  const std::optional<ListenAddress> localhost =
-      ParseListenAddress(QStringLiteral("localhost:0"), &error);
-  ASSERT_TRUE(localhost.has_value()) << error.toStdString();
-  ASSERT_TRUE(server.Listen(*localhost, &error)) << error.toStdString();
-  const quint16 port = server.address().port;
+  RigctlServer server(io, target);
+  std::string error;
+  const std::optional<ListenAddress> localhost = ParseListenAddress("localhost:0", &error);
+  ASSERT_TRUE(localhost.has_value()) << error;
+  ASSERT_TRUE(server.Listen(*localhost, &error)) << error;
+  const std::uint16_t port = server.address().port;
   const std::string p = std::to_string(port);
   LoopbackClient v4(port);
   v4.Send("f\n");
   EXPECT_EQ(v4.Read(2), "0\n");
   if (!LoopbackClient::Ipv6LoopbackAvailable()) {
-    EXPECT_EQ(server.listeningText().toStdString(), "127.0.0.1:" + p);
+    EXPECT_EQ(server.listeningText(), "127.0.0.1:" + p);
     GTEST_SKIP() << "this machine has no IPv6 loopback; ::1 is left out";
   }
-  EXPECT_TRUE(server.ipv6LoopbackError().isEmpty()) << server.ipv6LoopbackError().toStdString();
-  EXPECT_EQ(server.listeningText().toStdString(), "127.0.0.1:" + p + " and [::1]:" + p);
+  EXPECT_TRUE(server.ipv6LoopbackError().empty()) << server.ipv6LoopbackError();
+  EXPECT_EQ(server.listeningText(), "127.0.0.1:" + p + " and [::1]:" + p);
   LoopbackClient v6(port, LoopbackClient::Family::Ipv6);
   ASSERT_TRUE(v6.connected());
   v6.Send("F 7074000\nf\n");
@@ -361,12 +366,12 @@ TEST(RigctlServerLocalhost, ListensOnBothLoopbacksOnOnePort) {
 
 TEST_F(RigctlServerTest, ASecondServerOnTheSamePortSaysWhyItCannotListen) {
   FakeRigTarget target;
-  RigctlServer second(target);
+  RigctlServer second(io_, target);
   ListenAddress same;
   same.port = port_;
-  QString error;
+  std::string error;
   EXPECT_FALSE(second.Listen(same, &error));
-  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -12,12 +12,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 namespace ics307 {
 namespace {
 
 // Only a hang guard: every wait ends as soon as its condition holds.
 constexpr auto kGuard = std::chrono::seconds(20);
+
+std::function<void()>& Turn() {
+  static std::function<void()> turn;
+  return turn;
+}
 
 }  // namespace
 
@@ -92,8 +98,14 @@ void LoopbackClient::Send(std::string_view bytes) {
   });
 }
 
+void LoopbackClient::TurnWith(std::function<void()> turn) { Turn() = std::move(turn); }
+
 void LoopbackClient::Spin() {
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+  if (Turn()) {
+    Turn()();
+  } else if (QCoreApplication::instance() != nullptr) {
+    QCoreApplication::processEvents();
+  }
   if (fd_ >= 0) {
     pollfd p{fd_, POLLIN, 0};
     ::poll(&p, 1, 1);

@@ -8,9 +8,11 @@
 
 namespace ics307 {
 
-// A plain non-blocking TCP client on loopback. When this thread has a Qt
-// application (the server runs in-process), every wait turns its event loop,
-// so the server gets to answer; otherwise it only waits for the socket.
+// A plain non-blocking TCP client on loopback. Every wait turns the loop
+// that TurnWith names (the server's io_context, when the server runs
+// in-process on this thread), else the Qt application's event loop if this
+// thread has one, so the server gets to answer; otherwise it only waits for
+// the socket.
 // Waits end when their condition holds, or after a generous guard against a
 // hang, never on a schedule.
 class LoopbackClient {
@@ -22,6 +24,10 @@ class LoopbackClient {
   ~LoopbackClient();
   LoopbackClient(const LoopbackClient&) = delete;
   LoopbackClient& operator=(const LoopbackClient&) = delete;
+
+  // What a wait does to let this thread's loop turn once, for every client
+  // from now on; empty: the Qt event loop, if there is one.
+  static void TurnWith(std::function<void()> turn);
 
   // Whether this machine lets a program listen on ::1 at all.
   static bool Ipv6LoopbackAvailable();

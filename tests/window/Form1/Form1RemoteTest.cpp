@@ -53,7 +53,7 @@ struct RemoteWindow {
   RemoteWindow() : recorder(&chip), gate(recorder) {
     ListenAddress any;
     any.port = 0;
-    QString error;
+    std::string error;
     listening = remote.Listen(any, &error);
     Form1Setup setup;
     setup.readBack = [this] { return chip.ReadBack(); };
@@ -72,7 +72,7 @@ struct RemoteWindow {
     return form->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
   }
   QString remoteLine() const { return form->statusText().section(QLatin1Char('\n'), 0, 0); }
-  QString note(int clients) const { return Q(RemoteControlText(U(remote.address().Text()), clients)); }
+  QString note(int clients) const { return Q(RemoteControlText(remote.address().Text(), clients)); }
   // Holds the next transfer at its first line operation.
   void HoldNextTransfer(LoopbackClient& client, const std::string& line) {
     gate.Arm();

@@ -127,7 +127,7 @@ void WindowOptionsTest::parsesTheListenAddress() {
   QVERIFY2(o.error.contains(error), qPrintable(o.error));
   QCOMPARE(o.error.isEmpty(), error.isEmpty());
   QCOMPARE(o.listen.has_value(), !listen.isEmpty());
-  if (o.listen) QCOMPARE(o.listen->Text(), listen);
+  if (o.listen) QCOMPARE(QString::fromStdString(o.listen->Text()), listen);
   QVERIFY(o.helpText.contains(QStringLiteral("--listen <HOST:PORT>")));
 }
 
