@@ -1,7 +1,8 @@
 // The folders of src/ are layers. This reads every source file's quoted
 // includes and checks the graph they make between folders: no folder may
 // reach itself again (directly or around a loop), the programs never include
-// the emulator, and the Qt-free layers include standard headers only.
+// the emulator, the core layers include standard headers only, and Qt is
+// included by the Linux window's folder alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,49 @@ TEST(IncludeGraph, TheCoreIncludesStandardHeadersOnly) {
     // Standard C++ headers have no extension and no folder: <vector>, <cmath>.
     EXPECT_EQ(inc.target.find_first_of("./"), std::string::npos)
         << inc.file << " includes <" << inc.target << ">";
+  }
+}
+
+// Qt draws the Linux window and nothing else: the command-line tool, the
+// server, the serial port, the settings and the panel build without it (and
+// for Windows, where there is no Qt).
+bool IsQtHeader(const std::string& target) {
+  static const std::regex kQt(R"(^(Q[A-Z][A-Za-z]*|Qt[A-Za-z]*(/.*)?|q[a-z]+\.h)$)");
+  return std::regex_match(target, kQt);
+}
+
+TEST(IncludeGraph, QtIsIncludedByTheLinuxWindowOnly) {
+  ASSERT_TRUE(IsQtHeader("QWidget"));
+  ASSERT_TRUE(IsQtHeader("QtGlobal"));
+  ASSERT_TRUE(IsQtHeader("QtCore/QObject"));
+  ASSERT_FALSE(IsQtHeader("asio.hpp"));
+  ASSERT_FALSE(IsQtHeader("queue"));
+  for (const Include& inc : ReadIncludes()) {
+    if (!inc.system || !IsQtHeader(inc.target)) continue;
+    EXPECT_EQ(Folder(inc.file), "window") << inc.file << " includes <" << inc.target << ">";
+  }
+}
+
+// The system's own headers stay in the one file per platform (`*_unix.cpp`,
+// `*_win.cpp`), so every other file builds on both.
+bool IsSystemApiHeader(const std::string& target) {
+  static const std::regex kApi(
+      R"(^(windows|winsock2|ws2tcpip|mswsock|setupapi|devguid|shlobj|shellapi|knownfolders|winreg|unistd|fcntl|termios|poll|signal|pwd|dirent|netdb|sys/.+|arpa/.+|netinet/.+|linux/.+)\.h$)");
+  return std::regex_match(target, kApi);
+}
+
+bool IsPlatformFile(const std::string& file) {
+  static const std::regex kPlatform(R"(_(unix|win)\.(cpp|h)$)");
+  return std::regex_search(file, kPlatform);
+}
+
+TEST(IncludeGraph, SystemHeadersStayInThePlatformFiles) {
+  ASSERT_TRUE(IsSystemApiHeader("sys/ioctl.h"));
+  ASSERT_TRUE(IsSystemApiHeader("windows.h"));
+  ASSERT_FALSE(IsSystemApiHeader("csignal"));
+  for (const Include& inc : ReadIncludes()) {
+    if (!inc.system || !IsSystemApiHeader(inc.target)) continue;
+    EXPECT_TRUE(IsPlatformFile(inc.file)) << inc.file << " includes <" << inc.target << ">";
   }
 }
 
