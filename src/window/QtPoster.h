@@ -1,18 +1,22 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 #include "usecase/Poster.h"
 
-class QObject;
-
 namespace ics307 {
 
-// Brings work to the Qt thread this poster is made on (the window's), as a
-// queued call on the event loop. Work posted once the poster is gone is
-// dropped, and so is work still queued when it goes.
+// Brings work to the Qt thread this poster is made on (the window's). The
+// work waits in this poster's own queue, under its own lock; the event loop
+// is only woken (one bare event per batch), and the woken poster runs what
+// has queued up. Work posted once the poster is gone is dropped, and so is
+// work still queued when it goes.
+//
+// The work never travels inside Qt's event queue: Qt's locks are invisible
+// to ThreadSanitizer, ours are not, so every hand-over stays checked.
 class QtPoster : public Poster {
  public:
   QtPoster();
@@ -23,12 +27,11 @@ class QtPoster : public Poster {
   // From any thread; never waits for the work.
   void Post(std::function<void()> work) override;
 
+  // The state Post shares with the woken side; public for QtPoster.cpp only.
+  struct Queue;
+
  private:
-  struct Target {
-    std::mutex mutex;
-    QObject* context = nullptr;  // none: gone
-  };
-  std::shared_ptr<Target> target_;
+  std::shared_ptr<Queue> queue_;
 };
 
 }  // namespace ics307
