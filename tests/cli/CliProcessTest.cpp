@@ -6,10 +6,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -20,6 +16,7 @@
 
 #include "ChildProcess.h"
 #include "FakeSerialPort.h"
+#include "JsonFields.h"
 #include "LineLog.h"
 #include "LineSettingsMade.h"
 #include "PseudoTerminal.h"
@@ -244,25 +241,24 @@ TEST(Ics307Binary, PlanJsonLinesAgreeWithTheCore) {
     SCOPED_TRACE(request);
     const DividerSetting s = FindDividers(request);
     const ProgrammingWord w = MakeProgrammingWord(s);
-    QJsonParseError error;
-    const QJsonObject o =
-        QJsonDocument::fromJson(QByteArray::fromStdString(lines[i]), &error).object();
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << lines[i];
-    EXPECT_EQ(o.keys().size(), 12);
-    EXPECT_EQ(o["reference_khz"].toDouble(), 20000.0);
-    EXPECT_EQ(o["fine"].toBool(true), false);
-    EXPECT_EQ(o["request_khz"].toInt(), request);
-    EXPECT_EQ(o["requested_readout"].toString().toStdString(), RequestedReadoutText(request));
-    EXPECT_EQ(o["achieved_readout"].toString().toStdString(), AchievedReadoutText(s.OutputKHz));
-    EXPECT_EQ(o["achieved_khz"].toDouble(), s.OutputKHz);
-    EXPECT_EQ(o["divider_code"].toInt(), s.DividerCode);
-    EXPECT_EQ(o["vdw"].toInt(), s.Vdw);
-    EXPECT_EQ(o["rdw"].toInt(), s.Rdw);
-    EXPECT_EQ(o["vco_khz"].toDouble(), s.VcoKHz);
-    EXPECT_EQ(o["vco_in_range"].toBool(), s.VcoKHz >= 55000.0 && s.VcoKHz <= 400000.0);
-    const QJsonArray bytes = o["bytes"].toArray();
-    ASSERT_EQ(bytes.size(), 3);
-    for (int b = 0; b < 3; ++b) EXPECT_EQ(bytes[b].toInt(), w[static_cast<size_t>(b)]);
+    const std::optional<JsonValue> parsed = ParseJsonObject(lines[i]);
+    ASSERT_TRUE(parsed.has_value()) << lines[i];
+    const JsonValue& o = *parsed;
+    EXPECT_EQ(o.size(), 12u);
+    EXPECT_EQ(JsonDouble(JsonField(o, "reference_khz")), 20000.0);
+    EXPECT_EQ(JsonBool(JsonField(o, "fine"), true), false);
+    EXPECT_EQ(JsonInt(JsonField(o, "request_khz")), request);
+    EXPECT_EQ(JsonString(JsonField(o, "requested_readout")), RequestedReadoutText(request));
+    EXPECT_EQ(JsonString(JsonField(o, "achieved_readout")), AchievedReadoutText(s.OutputKHz));
+    EXPECT_EQ(JsonDouble(JsonField(o, "achieved_khz")), s.OutputKHz);
+    EXPECT_EQ(JsonInt(JsonField(o, "divider_code")), s.DividerCode);
+    EXPECT_EQ(JsonInt(JsonField(o, "vdw")), s.Vdw);
+    EXPECT_EQ(JsonInt(JsonField(o, "rdw")), s.Rdw);
+    EXPECT_EQ(JsonDouble(JsonField(o, "vco_khz")), s.VcoKHz);
+    EXPECT_EQ(JsonBool(JsonField(o, "vco_in_range")), s.VcoKHz >= 55000.0 && s.VcoKHz <= 400000.0);
+    const JsonValue bytes = JsonArray(JsonField(o, "bytes"));
+    ASSERT_EQ(bytes.size(), 3u);
+    for (std::size_t b = 0; b < 3; ++b) EXPECT_EQ(JsonInt(bytes[b]), w[b]);
   }
   EXPECT_TRUE(Contains(lines[1], "\"achieved_readout\":\" 2032.2\",\"achieved_khz\":2032.2"));
   EXPECT_TRUE(Contains(lines[1], "\"bytes\":[56,27,188]"));

@@ -2,17 +2,15 @@
 // in a temporary directory; nothing here opens a port or the user's home.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
-
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "JsonFields.h"
+#include "ScratchDir.h"
 #include "chiplink/ProgrammingWord.h"
 #include "cli/Cli.h"
 #include "cli/ExitCode.h"
@@ -30,9 +28,9 @@ struct Outcome {
 
 class CliTuning : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
 
-  std::string SettingsFile() const { return dir_.filePath("ics307.ini").toStdString(); }
+  std::string SettingsFile() const { return (dir_.path() / "ics307.ini").string(); }
 
   Outcome Run(const std::vector<std::string>& args) const {
     std::vector<std::string> arguments{"ics307"};
@@ -51,7 +49,7 @@ class CliTuning : public testing::Test {
 
   void Store(const std::string& text) const { std::ofstream(SettingsFile()) << text; }
 
-  QTemporaryDir dir_;
+  ScratchDir dir_;
 };
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -69,8 +67,9 @@ struct BadReferenceRow {
 class CliBadReference : public testing::TestWithParam<BadReferenceRow> {};
 
 TEST_P(CliBadReference, EveryCommandThatSearchesRefusesIt) {
-  QTemporaryDir dir;
-  const std::string settings = dir.filePath("ics307.ini").toStdString();
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string settings = (dir.path() / "ics307.ini").string();
   const std::vector<std::vector<std::string>> commands = {
       {"plan", "3500"}, {"table", "3500", "3501"}, {"set", "3500", "--simulate"}, {"calibrate", "7000", "7000.2"}};
   for (std::vector<std::string> args : commands) {
@@ -84,7 +83,7 @@ TEST_P(CliBadReference, EveryCommandThatSearchesRefusesIt) {
     EXPECT_TRUE(Contains(err.str(), "5000 to 27000 kHz")) << err.str();
     EXPECT_EQ(out.str(), "") << "nothing planned, tabled, sent or stored";
   }
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(settings)));
+  EXPECT_FALSE(std::filesystem::exists(settings));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,11 +109,12 @@ struct UsageRow {
 class CliTuningUsage : public testing::TestWithParam<UsageRow> {};
 
 TEST_P(CliTuningUsage, ExitsWithTwoAndSaysWhy) {
-  QTemporaryDir dir;
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
   std::vector<std::string> arguments{"ics307"};
   arguments.insert(arguments.end(), GetParam().args.begin(), GetParam().args.end());
   std::ostringstream out, err;
-  EXPECT_EQ(Cli(dir.filePath("ics307.ini").toStdString()).Run(arguments, out, err), kExitBadUsage);
+  EXPECT_EQ(Cli((dir.path() / "ics307.ini").string()).Run(arguments, out, err), kExitBadUsage);
   EXPECT_TRUE(Contains(err.str(), GetParam().message)) << err.str();
   EXPECT_EQ(out.str(), "");
 }
@@ -181,7 +181,7 @@ TEST_F(CliTuning, AGivenReferenceReachesTheSearchTheReadoutsAndTheEmulatedChip) 
             "emulated chip now delivers CLK2 = 7000.21 kHz (read back from its latched word)\n");
   const Outcome plan = Run({"plan", "--json", "3500", "--reference-khz=19999.4"});
   EXPECT_EQ(plan.out, PlanRow(Tune(3'500'000, {19999.4, false})).Json() + "\n");
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(SettingsFile()))) << "a given reference is not stored";
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << "a given reference is not stored";
 }
 
 // ---- the stored calibration ----
@@ -215,9 +215,8 @@ TEST_F(CliTuning, CalibrateStoresReusesIsOverriddenAndForgotten) {
   EXPECT_TRUE(Contains(again.out, "on the reference 20000.6 kHz")) << again.out;
   // 7000 kHz in fine tuning gave 7000.21 kHz on 20000.6; a counter reading
   // 7000 puts the crystal back at 20000 kHz.
-  const QJsonObject after =
-      QJsonDocument::fromJson(QByteArray::fromStdString(Run({"plan", "--json", "7000"}).out)).object();
-  EXPECT_NEAR(after["reference_khz"].toDouble(), 20000.0, 1e-9);
+  const JsonValue after = ParseJsonObject(Run({"plan", "--json", "7000"}).out).value_or(JsonValue::object());
+  EXPECT_NEAR(JsonDouble(JsonField(after, "reference_khz")), 20000.0, 1e-9);
 
   const Outcome reset = Run({"calibrate", "--reset"});
   ASSERT_EQ(reset.exitCode, kExitDone) << reset.err;
@@ -259,10 +258,11 @@ TEST_F(CliTuning, AStoredReferenceThatCannotBeUsedIsReportedNotIgnored) {
 }
 
 TEST(CliSettingsFile, AFileThatCannotBeWrittenFailsWithExitOne) {
-  QTemporaryDir dir;
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
   // A plain file where the settings file's folder would have to be.
-  std::ofstream(dir.filePath("blocker").toStdString()) << "x";
-  const std::string settings = dir.filePath("blocker/ics307.ini").toStdString();
+  std::ofstream(dir.path() / "blocker") << "x";
+  const std::string settings = (dir.path() / "blocker/ics307.ini").string();
   const std::vector<std::string> arguments{"ics307", "calibrate", "7000", "7000.21"};
   std::ostringstream out, err;
   EXPECT_EQ(Cli(settings).Run(arguments, out, err), kExitPortFailed);

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <ostream>
 
+#include "JsonFields.h"
 #include "tuning/FindDividers.h"
 
 namespace ics307 {
@@ -58,25 +55,24 @@ TEST_P(PlanRowWorked, AgreesWithTheCoreAndTheWorkedValues) {
   EXPECT_EQ(row.CsvRow(), csv);
 
   // The JSON object, read back by an independent parser.
-  QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(row.Json()), &error);
-  ASSERT_EQ(error.error, QJsonParseError::NoError) << row.Json();
-  const QJsonObject o = doc.object();
-  EXPECT_EQ(o.size(), 12);
-  EXPECT_EQ(o["reference_khz"].toDouble(), 20000.0);
-  EXPECT_EQ(o["fine"].toBool(true), false);
-  EXPECT_EQ(o["request_khz"].toInt(), w.request);
-  EXPECT_EQ(o["requested_readout"].toString().toStdString(), std::to_string(w.request));
-  EXPECT_EQ(o["achieved_readout"].toString().toStdString(), w.achievedReadout);
-  EXPECT_EQ(o["achieved_khz"].toDouble(), core.OutputKHz);
-  EXPECT_EQ(o["divider_code"].toInt(), w.code);
-  EXPECT_EQ(o["vdw"].toInt(), w.vdw);
-  EXPECT_EQ(o["rdw"].toInt(), w.rdw);
-  EXPECT_EQ(o["vco_khz"].toDouble(), core.VcoKHz);
-  EXPECT_EQ(o["vco_in_range"].toBool(), w.vcoInRange);
-  const QJsonArray bytes = o["bytes"].toArray();
-  ASSERT_EQ(bytes.size(), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(bytes[i].toInt(), row.bytes()[static_cast<size_t>(i)]);
+  const std::optional<JsonValue> parsed = ParseJsonObject(row.Json());
+  ASSERT_TRUE(parsed.has_value()) << row.Json();
+  const JsonValue& o = *parsed;
+  EXPECT_EQ(o.size(), 12u);
+  EXPECT_EQ(JsonDouble(JsonField(o, "reference_khz")), 20000.0);
+  EXPECT_EQ(JsonBool(JsonField(o, "fine"), true), false);
+  EXPECT_EQ(JsonInt(JsonField(o, "request_khz")), w.request);
+  EXPECT_EQ(JsonString(JsonField(o, "requested_readout")), std::to_string(w.request));
+  EXPECT_EQ(JsonString(JsonField(o, "achieved_readout")), w.achievedReadout);
+  EXPECT_EQ(JsonDouble(JsonField(o, "achieved_khz")), core.OutputKHz);
+  EXPECT_EQ(JsonInt(JsonField(o, "divider_code")), w.code);
+  EXPECT_EQ(JsonInt(JsonField(o, "vdw")), w.vdw);
+  EXPECT_EQ(JsonInt(JsonField(o, "rdw")), w.rdw);
+  EXPECT_EQ(JsonDouble(JsonField(o, "vco_khz")), core.VcoKHz);
+  EXPECT_EQ(JsonBool(JsonField(o, "vco_in_range")), w.vcoInRange);
+  const JsonValue bytes = JsonArray(JsonField(o, "bytes"));
+  ASSERT_EQ(bytes.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(JsonInt(bytes[i]), row.bytes()[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PlanRowWorked, testing::ValuesIn(kWorkedRows));
@@ -121,13 +117,13 @@ TEST(PlanRow, FineRowNamesItsReferenceAndSearch) {
   EXPECT_EQ(HexBytes(row.bytes()), "3A 3E AD");
   EXPECT_EQ(row.CsvRow(), "7074.5,7074.680,2,125,45," + ShortestDecimal(row.setting().VcoKHz) + ",3A 3E AD");
 
-  const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(row.Json())).object();
-  EXPECT_EQ(o.size(), 12);
-  EXPECT_EQ(o["request_khz"].toDouble(), 7074.5);
-  EXPECT_EQ(o["achieved_readout"].toString().toStdString(), " 7074.680");
-  EXPECT_EQ(o["achieved_khz"].toDouble(), 7074.68);
-  EXPECT_EQ(o["reference_khz"].toDouble(), 20000.6);
-  EXPECT_EQ(o["fine"].toBool(false), true);
+  const JsonValue o = ParseJsonObject(row.Json()).value_or(JsonValue::object());
+  EXPECT_EQ(o.size(), 12u);
+  EXPECT_EQ(JsonDouble(JsonField(o, "request_khz")), 7074.5);
+  EXPECT_EQ(JsonString(JsonField(o, "achieved_readout")), " 7074.680");
+  EXPECT_EQ(JsonDouble(JsonField(o, "achieved_khz")), 7074.68);
+  EXPECT_EQ(JsonDouble(JsonField(o, "reference_khz")), 20000.6);
+  EXPECT_EQ(JsonBool(JsonField(o, "fine"), false), true);
 
   const std::string text = row.Text();
   EXPECT_EQ(text.rfind("7074.5 kHz\n  reference          20000.6 kHz\n  search             fine\n", 0), 0u)

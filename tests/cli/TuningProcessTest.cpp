@@ -3,17 +3,15 @@
 // to the real home. And the default table, byte for byte as it always was.
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "ExhaustiveSearch.h"
+#include "ScratchDir.h"
+#include "Sha256.h"
 #include "chiplink/ProgrammingWord.h"
 #include "cli/PlanRow.h"
 #include "text/DecimalText.h"
@@ -27,24 +25,25 @@ bool Contains(const std::string& text, const std::string& part) {
 
 class Ics307WithSettings : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(home_.isValid()); }
+  void SetUp() override { ASSERT_TRUE(home_.ok()); }
 
   ChildProcess::Result Run(std::vector<std::string> args) const {
     args.insert(args.begin(), ICS307_CLI_BINARY);
-    return ChildProcess::Run(args, {{"XDG_CONFIG_HOME", home_.path().toStdString()}});
+    return ChildProcess::Run(args, {{"XDG_CONFIG_HOME", home_.path().string()}});
   }
 
-  // Where QSettings puts the INI file of organisation and program "ics307".
-  std::string IniPath() const { return home_.filePath("ics307/ics307.ini").toStdString(); }
+  // Where the settings file goes: the place QSettings gave organisation and
+  // program "ics307", kept since.
+  std::string IniPath() const { return (home_.path() / "ics307/ics307.ini").string(); }
 
-  QTemporaryDir home_;
+  ScratchDir home_;
 };
 
 TEST_F(Ics307WithSettings, CalibrationIsStoredUnderXdgConfigHomeAndUsedByLaterRuns) {
   const auto calibrate = Run({"calibrate", "7000", "7000.21"});
   ASSERT_EQ(calibrate.exitCode, 0) << calibrate.err;
   EXPECT_TRUE(Contains(calibrate.out, "reference: 20000.6 kHz, stored in " + IniPath())) << calibrate.out;
-  ASSERT_TRUE(QFile::exists(QString::fromStdString(IniPath())));
+  ASSERT_TRUE(std::filesystem::exists(IniPath()));
 
   const auto set = Run({"set", "7000", "--simulate"});
   ASSERT_EQ(set.exitCode, 0) << set.err;
@@ -70,7 +69,7 @@ TEST_F(Ics307WithSettings, ABadReferenceExitsWithTwoAndStoresNothing) {
     EXPECT_TRUE(Contains(r.err, "5000 to 27000 kHz")) << r.err;
     EXPECT_EQ(r.out, "");
   }
-  EXPECT_TRUE(QDir(home_.path()).isEmpty());
+  EXPECT_TRUE(std::filesystem::is_empty(home_.path()));
 }
 
 // ---- the default, unchanged ----
@@ -94,10 +93,7 @@ TEST_F(Ics307WithSettings, TheDefaultTableIsTheOneTheToolAlwaysPrinted) {
   const auto r = Run({"table"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // SHA-256 of `ics307 table` as printed before the closed-form search.
-  EXPECT_EQ(QCryptographicHash::hash(QByteArray::fromStdString(r.out), QCryptographicHash::Sha256)
-                .toHex()
-                .toStdString(),
-            "da5d082c2e4bcb27bd9508bd1394874fbe733011deea51fad60b07dbd94e9125");
+  EXPECT_EQ(Sha256Hex(r.out), "da5d082c2e4bcb27bd9508bd1394874fbe733011deea51fad60b07dbd94e9125");
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 28002u);
   for (int request = 2000; request <= 30000; ++request) {

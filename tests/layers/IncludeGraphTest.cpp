@@ -2,7 +2,8 @@
 // includes and checks the graph they make between folders: no folder may
 // reach itself again (directly or around a loop), the programs never include
 // the emulator, the core layers include standard headers only, and Qt is
-// included by the Linux window's folder alone.
+// included by the Linux window's folder alone. The tests and benchmarks keep
+// to the same rule: Qt only where they drive the window or measure bare Qt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,10 +27,15 @@ struct Include {
   bool system = false;  // <...>
 };
 
-std::vector<Include> ReadIncludes() {
+// The project's folder `name` beside src/ (tests, bench).
+fs::path ProjectFolder(const std::string& name) {
+  return fs::path(ICS307_SOURCE_DIR).parent_path() / name;
+}
+
+// Every include of the .h and .cpp files under `root`, named relative to it.
+std::vector<Include> ReadIncludes(const fs::path& root = ICS307_SOURCE_DIR) {
   static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<Include> includes;
-  const fs::path root = ICS307_SOURCE_DIR;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".h" && ext != ".cpp") continue;
@@ -136,6 +142,49 @@ TEST(IncludeGraph, QtIsIncludedByTheLinuxWindowOnly) {
     if (!inc.system || !IsQtHeader(inc.target)) continue;
     EXPECT_EQ(Folder(inc.file), "window") << inc.file << " includes <" << inc.target << ">";
   }
+}
+
+// The tests of the command line, the server, the serial port and the core
+// build without Qt too; only the window's tests drive it with QtTest.
+TEST(IncludeGraph, QtIsIncludedByTheWindowsTestsOnly) {
+  const std::vector<Include> includes = ReadIncludes(ProjectFolder("tests"));
+  ASSERT_GE(includes.size(), 100u) << "the tests were not found";
+  for (const Include& inc : includes) {
+    if (!inc.system || !IsQtHeader(inc.target)) continue;
+    EXPECT_EQ(Folder(inc.file), "window") << "tests/" << inc.file << " includes <" << inc.target << ">";
+  }
+}
+
+// Among the benchmarks only these measure the window or bare Qt: the window
+// with a held key, and the yardsticks beside which the programs' start-up is
+// measured (an empty Qt window, a Qt console program that prints one line).
+TEST(IncludeGraph, QtIsIncludedByTheWindowsBenchmarksAndTheQtYardsticksOnly) {
+  const std::set<std::string> qtBenches = {"KeyBurstBench.cpp", "BareWindow.cpp", "BareCli.cpp"};
+  const std::vector<Include> includes = ReadIncludes(ProjectFolder("bench"));
+  ASSERT_GE(includes.size(), 20u) << "the benchmarks were not found";
+  for (const Include& inc : includes) {
+    if (!inc.system || !IsQtHeader(inc.target)) continue;
+    EXPECT_EQ(qtBenches.count(inc.file), 1u) << "bench/" << inc.file << " includes <" << inc.target << ">";
+  }
+}
+
+// Linking Qt follows the includes: no test program outside the window's
+// folder (nor a support library they share) names a Qt target.
+TEST(IncludeGraph, OnlyTheWindowsTestsLinkQt) {
+  static const std::regex kQtTarget(R"(Qt6::|find_package\(\s*Qt6)");
+  const fs::path root = ProjectFolder("tests");
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().filename() != "CMakeLists.txt") continue;
+    ++files;
+    const std::string file = fs::relative(entry.path(), root).generic_string();
+    if (Folder(file) == "window") continue;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) {
+      EXPECT_FALSE(std::regex_search(line, kQtTarget)) << "tests/" << file << ": " << line;
+    }
+  }
+  ASSERT_GE(files, 5) << "the tests' CMakeLists.txt were not found";
 }
 
 // The system's own headers stay in the one file per platform (`*_unix.cpp`,

@@ -8,8 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-
 #include <cerrno>
 #include <chrono>
 #include <utility>
@@ -101,11 +99,7 @@ void LoopbackClient::Send(std::string_view bytes) {
 void LoopbackClient::TurnWith(std::function<void()> turn) { Turn() = std::move(turn); }
 
 void LoopbackClient::Spin() {
-  if (Turn()) {
-    Turn()();
-  } else if (QCoreApplication::instance() != nullptr) {
-    QCoreApplication::processEvents();
-  }
+  if (Turn()) Turn()();
   if (fd_ >= 0) {
     pollfd p{fd_, POLLIN, 0};
     ::poll(&p, 1, 1);

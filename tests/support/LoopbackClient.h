@@ -9,10 +9,10 @@
 namespace ics307 {
 
 // A plain non-blocking TCP client on loopback. Every wait turns the loop
-// that TurnWith names (the server's io_context, when the server runs
-// in-process on this thread), else the Qt application's event loop if this
-// thread has one, so the server gets to answer; otherwise it only waits for
-// the socket.
+// that TurnWith names (the server's io_context, or the window's Qt event
+// loop through QtEventLoopTurn, when the server runs in-process on this
+// thread), so the server gets to answer; otherwise it only waits for the
+// socket.
 // Waits end when their condition holds, or after a generous guard against a
 // hang, never on a schedule.
 class LoopbackClient {
@@ -26,7 +26,7 @@ class LoopbackClient {
   LoopbackClient& operator=(const LoopbackClient&) = delete;
 
   // What a wait does to let this thread's loop turn once, for every client
-  // from now on; empty: the Qt event loop, if there is one.
+  // from now on; empty: nothing turns.
   static void TurnWith(std::function<void()> turn);
 
   // Whether this machine lets a program listen on ::1 at all.

@@ -15,6 +15,7 @@
 
 #include "GatedPort.h"
 #include "LoopbackClient.h"
+#include "QtEventLoopTurn.h"
 #include "chiplink/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
 #include "emulator/Ics307Emulator.h"
@@ -81,6 +82,7 @@ struct RemoteWindow {
     gate.WaitUntilHeld();
   }
 
+  QtEventLoopTurn turn;  // the server answers while a client waits
   Ics307Emulator chip;
   RecordingPort recorder;
   GatedPort gate;
