@@ -14,24 +14,11 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "InProcessCli.h"
 #include "cli/ExitCode.h"
 
 namespace ics307 {
 namespace {
-
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunCli(const std::vector<std::string>& args) {
-  std::vector<std::string> arguments{"ics307"};
-  arguments.insert(arguments.end(), args.begin(), args.end());
-  std::ostringstream out, err;
-  const int code = Cli().Run(arguments, out, err);
-  return {code, out.str(), err.str()};
-}
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

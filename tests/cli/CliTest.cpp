@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "InProcessCli.h"
 
 #include <gtest/gtest.h>
 
@@ -31,20 +32,6 @@
 
 namespace ics307 {
 namespace {
-
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunCli(const std::vector<std::string>& args) {
-  std::vector<std::string> arguments{"ics307"};
-  arguments.insert(arguments.end(), args.begin(), args.end());
-  std::ostringstream out, err;
-  const int code = Cli().Run(arguments, out, err);
-  return {code, out.str(), err.str()};
-}
 
 struct UsageRow {
   std::vector<std::string> args;

@@ -13,6 +13,7 @@
 #include "ScratchDir.h"
 #include "chiplink/ProgrammingWord.h"
 #include "cli/Cli.h"
+#include "InProcessCli.h"
 #include "cli/ExitCode.h"
 #include "cli/PlanRow.h"
 #include "tuning/TunedRequest.h"
@@ -20,11 +21,6 @@
 namespace ics307 {
 namespace {
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
 
 class CliTuning : public testing::Test {
  protected:
@@ -33,11 +29,7 @@ class CliTuning : public testing::Test {
   std::string SettingsFile() const { return (dir_.path() / "ics307.ini").string(); }
 
   Outcome Run(const std::vector<std::string>& args) const {
-    std::vector<std::string> arguments{"ics307"};
-    arguments.insert(arguments.end(), args.begin(), args.end());
-    std::ostringstream out, err;
-    const int code = Cli(SettingsFile()).Run(arguments, out, err);
-    return {code, out.str(), err.str()};
+    return RunCli(args, Cli(SettingsFile()));
   }
 
   std::string FileText() const {
