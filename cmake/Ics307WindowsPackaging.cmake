@@ -44,12 +44,21 @@ set(CPACK_STRIP_FILES ON)
 # The file names per generator (setup.exe, win64.zip).
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/Ics307CPackOptions.cmake")
 
-# makensis runs these commands before the script. CPack joins the list into
-# one command line and splits that at blanks again, keeping a blank that
-# follows a backslash, so each command stays one argument with its value.
-# Verbatim: CPack's config file keeps the backslashes (and "$PROGRAMFILES64").
+# Verbatim: CPack's config file keeps backslashes and "$PROGRAMFILES64" as
+# written here.
 set(CPACK_VERBATIM_VARIABLES ON)
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS [[-XUnicode\ true]] [[-XTarget\ amd64-unicode]])
+if(NOT CMAKE_HOST_WIN32)
+  # makensis runs these commands before the script. CPack joins the list
+  # into one command line and splits that at blanks again, keeping a blank
+  # that follows a backslash, so each command stays one argument with its
+  # value.
+  set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS [[-XUnicode\ true]] [[-XTarget\ amd64-unicode]])
+else()
+  # On Windows CPack keeps the backslash and splits there all the same; the
+  # two commands go into the script instead, ahead of anything that makes
+  # data (makensis takes them there as well).
+  set(CPACK_NSIS_DEFINES "Unicode true\nTarget amd64-unicode")
+endif()
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # The installer's title and the Start-menu folder, both without the version.
 set(CPACK_NSIS_PACKAGE_NAME ics307)
@@ -60,6 +69,9 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# CPack's uninstaller removes its key under Software\<vendor> but leaves the
+# vendor's key, empty; this hook runs after that removal.
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
 # The installed-apps list shows the icon of this program; the window's own
 # once there is one.
 set(CPACK_NSIS_INSTALLED_ICON_NAME ics307.exe)
