@@ -27,6 +27,7 @@ LineStatus SerialLinePort::Fail(const char* operation, PortRefusal refusal) {
 LineStatus SerialLinePort::Open(const char* operation) {
   Close();
   if (auto refused = port_.Open(device_, consoles_)) return Fail(operation, std::move(*refused));
+  rewriteDtr_ = rewriteAsked_ || DropsRtsOnlyChanges(device_);
   return LineStatus::Ok();
 }
 
@@ -80,6 +81,14 @@ LineStatus SerialLinePort::SetLine(LineOp line, int level) {
   if (known == level) return LineStatus::Ok();
   if (auto refused = port_.Drive(line, level == 1)) return Fail(operation, std::move(*refused));
   known = level;
+  // The new RTS goes out with this write of DTR. Before DTR's first setting
+  // since the open its level is unknown, and that setting carries RTS along.
+  const std::optional<int>& dtr = KnownLevel(LineOp::DTR);
+  if (line == LineOp::RTS && rewriteDtr_ && dtr) {
+    if (auto refused = port_.Drive(LineOp::DTR, *dtr == 1)) {
+      return Fail(LineOpName(LineOp::DTR), std::move(*refused));
+    }
+  }
   return LineStatus::Ok();
 }
 
