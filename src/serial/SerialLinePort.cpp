@@ -1,7 +1,7 @@
 #include "serial/SerialLinePort.h"
 
-#include "chiplink/PrecisePause.h"
 #include "serial/PortName.h"
+#include "serial/PortPause.h"
 #include "text/DecimalText.h"
 
 namespace ics307 {
@@ -44,9 +44,10 @@ LineStatus SerialLinePort::OPENCOM(std::string_view portName) {
 }
 
 LineStatus SerialLinePort::TIMEINIT() {
-  // PrecisePause runs on the steady clock and needs no set-up; one zero-length
-  // pause pages its code in, so the first real pause of a transfer is not late.
-  if (!PrecisePause(0.0)) {
+  // PortPause runs on the steady clock (the performance counter on Windows)
+  // and needs no set-up; one zero-length pause pages its code in, so the
+  // first real pause of a transfer is not late.
+  if (!PortPause(0.0)) {
     return LineStatus::Failed({device_, "TIMEINIT", LineFault::Other, "the steady clock failed"});
   }
   return LineStatus::Ok();
@@ -54,7 +55,7 @@ LineStatus SerialLinePort::TIMEINIT() {
 
 LineStatus SerialLinePort::DELAY(double milliseconds) {
   // Levels stay as set while pausing; the port is not touched.
-  if (!PrecisePause(milliseconds)) {
+  if (!PortPause(milliseconds)) {
     return LineStatus::Failed({device_, "DELAY", LineFault::InvalidArgument,
                                "a pause of " + PlainDecimalText(milliseconds) +
                                    " ms cannot be carried out"});

@@ -1,4 +1,4 @@
-#include "chiplink/PrecisePause.h"
+#include "serial/PortPause.h"
 
 #include <windows.h>
 
@@ -9,11 +9,10 @@ namespace ics307 {
 namespace {
 
 // Sleep(1) lasts about 1.1 ms at best and up to one 15.6 ms timer tick on a
-// Windows left at its default timer resolution (std::this_thread::sleep_until
-// is built on Sleep under MinGW). The 0.1 ms pause between line changes is
-// therefore spun out on the performance counter (under wine: 100.1 us at the
-// median); only a pause this much longer than the coarsest tick sleeps
-// through its first part.
+// Windows left at its default timer resolution. The 0.1 ms pause between
+// line changes is therefore spun out on the performance counter (under wine:
+// 100.1 us at the median); only a pause this much longer than the coarsest
+// tick sleeps through its first part, and wakes 20 ms before its end.
 constexpr double kSleepAboveMs = 40.0;
 constexpr double kSleepMarginMs = 20.0;
 
@@ -34,7 +33,7 @@ LONGLONG CounterFrequency() {
 
 }  // namespace
 
-bool PrecisePause(double milliseconds) {
+bool PortPause(double milliseconds) {
   if (!std::isfinite(milliseconds) || milliseconds < 0.0) return false;
   const LONGLONG start = CounterNow();
   const double ticksPerMs = static_cast<double>(CounterFrequency()) / 1000.0;
