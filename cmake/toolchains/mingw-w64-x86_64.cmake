@@ -1,7 +1,8 @@
 # Windows x86-64 with Debian's mingw-w64 cross compiler
 # (g++-mingw-w64-x86-64-posix). The posix thread model, because GCC 12's
-# win32 model has no <thread>: the pause between line changes sleeps with
-# std::this_thread::sleep_until before it spins on std::chrono::steady_clock.
+# win32 model has no <thread>, which the server and the engine use. (The
+# pause between line changes spins on QueryPerformanceCounter here; a sleep
+# under MinGW is Sleep, 1.1 ms at best.)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -16,8 +16,9 @@ ChosenPort Emulated(bool realTime, double referenceKHz) {
   return chosen;
 }
 
-ChosenPort Serial(const std::string& device) {
+ChosenPort Serial(const std::string& device, bool rtsWithDtr) {
   auto serial = std::make_unique<SerialLinePort>(device);
+  serial->RewriteDtrAfterRts(rtsWithDtr);
   const SerialLinePort* view = serial.get();
   ChosenPort chosen;
   chosen.port = std::move(serial);
@@ -36,7 +37,7 @@ std::optional<std::string> PortOptionsError(const PortOptions& options) {
 
 ChosenPort MakePort(const PortOptions& options) {
   return options.simulate ? Emulated(options.realTimeEmulator, options.referenceKHz)
-                          : Serial(options.device);
+                          : Serial(options.device, options.rtsWithDtr);
 }
 
 }  // namespace ics307

@@ -17,6 +17,9 @@ struct PortOptions {
   bool simulate = false;
   bool deviceGiven = false;  // --port was given, even with an empty name
   std::string device;
+  // --rts-with-dtr: write DTR again after every change of RTS, for drivers
+  // that pass RTS on only with DTR (SerialLinePort); no effect on the emulator.
+  bool rtsWithDtr = false;
   // The emulated chip pauses for real, so a traced run shows a port's timing.
   bool realTimeEmulator = false;
   // The crystal the emulated chip carries, kHz: the run's reference, so that

@@ -68,6 +68,7 @@ constexpr const char* kReset = "reset";
 constexpr const char* kListen = "listen";
 constexpr const char* kStartKHz = "start-khz";
 constexpr const char* kNoStart = "no-start";
+constexpr const char* kRtsWithDtr = "rts-with-dtr";
 
 std::vector<CommandLine::Option> Options() {
   std::vector<CommandLine::Option> options = {
@@ -77,6 +78,9 @@ std::vector<CommandLine::Option> Options() {
       {kPort, '\0', "DEVICE", "set, serve: drive DEVICE instead of COM1: (/dev/ttyUSB0, COM7)."},
       {kSimulate, '\0', "", "set, serve: program the built-in chip emulator."},
       {kTrace, '\0', "", "set: print every line operation with a time stamp."},
+      {kRtsWithDtr, '\0', "",
+       "set, serve: write DTR again after every change of RTS, for drivers that pass RTS on "
+       "only with DTR (Windows' usbser.sys gets this without the option)."},
       {kJson, '\0', "", "plan: one JSON object per request per line."},
       {kReset, '\0', "", "calibrate: forget the stored calibration."},
       {kListen, '\0', "HOST:PORT", "serve: listen on HOST:PORT instead of 127.0.0.1:4532."},
@@ -171,6 +175,7 @@ PortOptions PortOptionsFrom(const CommandLine& line) {
   options.simulate = line.isSet(kSimulate);
   options.deviceGiven = line.isSet(kPort);
   options.device = line.value(kPort);
+  options.rtsWithDtr = line.isSet(kRtsWithDtr);
   return options;
 }
 
@@ -256,6 +261,9 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
       (line.isSet(kTrace) && command != "set")) {
     return BadUsage(err, "--port, --simulate and --trace belong to the set command "
                          "(--port and --simulate also to serve)");
+  }
+  if (line.isSet(kRtsWithDtr) && command != "set" && command != "serve") {
+    return BadUsage(err, "--rts-with-dtr belongs to the set and serve commands");
   }
   if (line.isSet(kListen) && command != "serve") {
     return BadUsage(err, "--listen belongs to the serve command");

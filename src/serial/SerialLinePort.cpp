@@ -1,7 +1,7 @@
 #include "serial/SerialLinePort.h"
 
-#include "chiplink/PrecisePause.h"
 #include "serial/PortName.h"
+#include "serial/PortPause.h"
 #include "text/DecimalText.h"
 
 namespace ics307 {
@@ -27,6 +27,7 @@ LineStatus SerialLinePort::Fail(const char* operation, PortRefusal refusal) {
 LineStatus SerialLinePort::Open(const char* operation) {
   Close();
   if (auto refused = port_.Open(device_, consoles_)) return Fail(operation, std::move(*refused));
+  rewriteDtr_ = rewriteAsked_ || DropsRtsOnlyChanges(device_);
   return LineStatus::Ok();
 }
 
@@ -43,9 +44,10 @@ LineStatus SerialLinePort::OPENCOM(std::string_view portName) {
 }
 
 LineStatus SerialLinePort::TIMEINIT() {
-  // PrecisePause runs on the steady clock and needs no set-up; one zero-length
-  // pause pages its code in, so the first real pause of a transfer is not late.
-  if (!PrecisePause(0.0)) {
+  // PortPause runs on the steady clock (the performance counter on Windows)
+  // and needs no set-up; one zero-length pause pages its code in, so the
+  // first real pause of a transfer is not late.
+  if (!PortPause(0.0)) {
     return LineStatus::Failed({device_, "TIMEINIT", LineFault::Other, "the steady clock failed"});
   }
   return LineStatus::Ok();
@@ -53,7 +55,7 @@ LineStatus SerialLinePort::TIMEINIT() {
 
 LineStatus SerialLinePort::DELAY(double milliseconds) {
   // Levels stay as set while pausing; the port is not touched.
-  if (!PrecisePause(milliseconds)) {
+  if (!PortPause(milliseconds)) {
     return LineStatus::Failed({device_, "DELAY", LineFault::InvalidArgument,
                                "a pause of " + PlainDecimalText(milliseconds) +
                                    " ms cannot be carried out"});
@@ -80,6 +82,14 @@ LineStatus SerialLinePort::SetLine(LineOp line, int level) {
   if (known == level) return LineStatus::Ok();
   if (auto refused = port_.Drive(line, level == 1)) return Fail(operation, std::move(*refused));
   known = level;
+  // The new RTS goes out with this write of DTR. Before DTR's first setting
+  // since the open its level is unknown, and that setting carries RTS along.
+  const std::optional<int>& dtr = KnownLevel(LineOp::DTR);
+  if (line == LineOp::RTS && rewriteDtr_ && dtr) {
+    if (auto refused = port_.Drive(LineOp::DTR, *dtr == 1)) {
+      return Fail(LineOpName(LineOp::DTR), std::move(*refused));
+    }
+  }
   return LineStatus::Ok();
 }
 

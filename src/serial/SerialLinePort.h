@@ -28,6 +28,11 @@ namespace ics307 {
 // through this open port, is skipped: on a USB adapter each one costs a
 // control transfer of 1 to 5 ms. After every open the first setting of each
 // line is made, since nothing is known of the levels then.
+// Some drivers pass a change of RTS alone on to the adapter late or never
+// (Windows' usbser.sys sends the lines only when DTR is written): for those,
+// and for any port when asked (RewriteDtrAfterRts), every change of RTS is
+// followed by writing DTR again at the level it has, so the chip's shift
+// clock reaches the chip.
 class SerialLinePort : public LinePort {
  public:
   // `deviceOverride` replaces what "COM1:" maps to (/dev/ttyUSB0, COM7).
@@ -43,6 +48,9 @@ class SerialLinePort : public LinePort {
   LineStatus TXD(int level) override;
   LineStatus RTS(int level) override;
   LineStatus DTR(int level) override;
+
+  // Writes DTR again after every change of RTS, whatever the driver.
+  void RewriteDtrAfterRts(bool on) { rewriteAsked_ = on; }
 
   // The device OPENCOM resolved to; empty before OPENCOM.
   const std::string& device() const { return device_; }
@@ -61,6 +69,8 @@ class SerialLinePort : public LinePort {
   SerialDevice port_;
   // TXD, RTS, DTR as last set through the open port; empty: not set since the open.
   std::array<std::optional<int>, 3> levels_;
+  bool rewriteAsked_ = false;
+  bool rewriteDtr_ = false;  // for the open port: asked, or its driver needs it
 };
 
 }  // namespace ics307

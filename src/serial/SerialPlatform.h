@@ -42,6 +42,13 @@ LineFault ClassifyOpenFailure(const std::string& device, LineFault toolkitGuess)
 // another ics307) and brltty taking CH340 and CP210x adapters.
 std::string PortFaultHint(LineFault fault);
 
+// True when the driver of `device` passes a change of RTS alone on to the
+// adapter late or never, so that DTR must be written after RTS to carry it:
+// Windows' own CDC-ACM driver (service "usbser") sends the lines' state only
+// when DTR is written. Asks the device database, opens no port. False on
+// Linux, whose cdc_acm sends every change.
+bool DropsRtsOnlyChanges(const std::string& device);
+
 // A serial port the system knows of, found without opening any device.
 struct SerialPortEntry {
   std::string device;       // "/dev/ttyUSB0", "COM3"

@@ -15,6 +15,8 @@
 #include <system_error>
 
 namespace ics307 {
+
+bool DropsRtsOnlyChanges(const std::string&) { return false; }
 namespace {
 
 namespace fs = std::filesystem;

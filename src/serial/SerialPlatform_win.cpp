@@ -132,7 +132,33 @@ int PortNumber(const std::string& name) {
   return number;
 }
 
+// The service (driver) of the present device that has `port` ("COM3"); empty
+// when no device of the ports class has it (wine's ports, a virtual port).
+std::string ServiceOf(const std::string& port) {
+  std::string service;
+  const HDEVINFO devices = ::SetupDiGetClassDevsW(&kPortsClass, nullptr, nullptr, DIGCF_PRESENT);
+  if (devices == INVALID_HANDLE_VALUE) return service;
+  SP_DEVINFO_DATA device {};
+  device.cbSize = sizeof device;
+  for (DWORD index = 0; ::SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
+    if (::lstrcmpiW(WideFromUtf8(PortNameOf(devices, device)).c_str(), WideFromUtf8(port).c_str()) == 0) {
+      service = DeviceProperty(devices, device, SPDRP_SERVICE);
+      break;
+    }
+  }
+  ::SetupDiDestroyDeviceInfoList(devices);
+  return service;
+}
+
 }  // namespace
+
+bool DropsRtsOnlyChanges(const std::string& device) {
+  std::string port = device;
+  // "\\.\COM12" names the same port as "COM12".
+  if (port.rfind("\\\\.\\", 0) == 0) port.erase(0, 4);
+  const std::string service = ServiceOf(port);
+  return ::lstrcmpiW(WideFromUtf8(service).c_str(), L"usbser") == 0;
+}
 
 std::vector<SerialPortEntry> ListSerialPorts(const std::string&) {
   const std::map<std::string, std::string> descriptions = Descriptions();

@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Options anywhere: before the command, between and after its arguments.
         RefusedRow{"option before the command", {"--port=/dev/ics307-no-such-device", "plan", "3500"},
                    "--port, --simulate and --trace belong to the set command (--port and --simulate also to serve)", true},
+        RefusedRow{"--rts-with-dtr to plan", {"plan", "3500", "--rts-with-dtr"},
+                   "--rts-with-dtr belongs to the set and serve commands", true},
+        RefusedRow{"--rts-with-dtr to calibrate", {"--rts-with-dtr", "calibrate", "3500", "3501"},
+                   "--rts-with-dtr belongs to the set and serve commands", true},
+        RefusedRow{"value to --rts-with-dtr", {"set", "3500", "--simulate", "--rts-with-dtr=1"},
+                   "Unexpected value after '--rts-with-dtr'.", true},
         RefusedRow{"both start options", {"serve", "--no-start", "--start-khz", "7000"}, "--start-khz and --no-start exclude each other", true},
         RefusedRow{"-- before --help", {"--", "--help"}, "unknown command '--help' (plan, table, set, serve, ports or calibrate)", true},
         RefusedRow{"empty command", {"", "plan"}, "unknown command '' (plan, table, set, serve, ports or calibrate)", true},
@@ -167,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedRow{"-- after --fine", {"plan", "--fine", "--", "7074.5"}, {"plan", "--fine", "7074.5"}, "7074.5 kHz"},
         AcceptedRow{"repeated --simulate", {"--simulate", "--simulate", "set", "3500"}, {"set", "3500", "--simulate"},
                     "via the built-in chip emulator"},
+        AcceptedRow{"--rts-with-dtr on the emulator", {"--rts-with-dtr", "set", "3500", "--simulate"},
+                    {"set", "3500", "--simulate"}, "via the built-in chip emulator"},
         AcceptedRow{"table bounds around an option", {"table", "3000", "--fine", "3001"}, {"table", "--fine", "3000", "3001"},
                     "\n3001,"},
         AcceptedRow{"version after the command", {"--version", "plan", "1"}, {"--version"}, "ics307 "},
@@ -177,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Qt's parser knew --help-all but did nothing with it ("no command
         // given"); it now shows the help, as its name says.
         AcceptedRow{"--help-all", {"--help-all"}, {"--help"}, "--simulate"},
-        AcceptedRow{"help over a bad command", {"frobnicate", "--help"}, {"--help"}, "--simulate"}));
+        AcceptedRow{"help over a bad command", {"frobnicate", "--help"}, {"--help"}, "--simulate"},
+        AcceptedRow{"help names --rts-with-dtr", {"--help"}, {"--help"}, "--rts-with-dtr"}));
 
 }  // namespace
 }  // namespace ics307

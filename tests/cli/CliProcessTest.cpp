@@ -133,6 +133,43 @@ INSTANTIATE_TEST_SUITE_P(
                     TransferRow{15001, {0x3C, 0x0B, 0x06}, "15000"},
                     TransferRow{30000, {0x3C, 0x0B, 0x02}, "30000"}));
 
+// --rts-with-dtr on Linux: the same rewrite as for Windows' usbser.sys, for
+// any port. Every change of RTS is followed by a setting of DTR at the level
+// it has; without the option no DTR setting repeats a level. The word is the same.
+TEST(Ics307Binary, RtsWithDtrWritesDtrAgainAfterEveryChangeOfRts) {
+  for (const bool option : {false, true}) {
+    SCOPED_TRACE(option ? "--rts-with-dtr" : "without the option");
+    FakeSerialPort port;
+    ASSERT_TRUE(port.ok());
+    std::vector<std::string> args = {"set", "3500", "--port", port.device()};
+    if (option) args.push_back("--rts-with-dtr");
+    const auto r = RunIcs307(args, port.Environment());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const LineLog log = port.TakeLog();
+    int rtsChanges = 0, dtrAfterRts = 0, dtrRepeats = 0;
+    int rts = 1, dtr = 1;  // after open(2)
+    const std::vector<LineLog::Event>& events = log.events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      const LineLog::Event& e = events[i];
+      if (e.line == LineOp::RTS && e.level != rts) {
+        ++rtsChanges;
+        const bool next = i + 1 < events.size() && events[i + 1].line == LineOp::DTR;
+        if (next && events[i + 1].level == dtr) ++dtrAfterRts;
+      }
+      if (e.line == LineOp::DTR && e.level == dtr && i > 0) ++dtrRepeats;
+      if (e.line == LineOp::RTS) rts = e.level;
+      if (e.line == LineOp::DTR) dtr = e.level;
+    }
+    EXPECT_EQ(rtsChanges, 48);  // 24 bits, each a fall and a rise of the clock
+    EXPECT_EQ(dtrAfterRts, option ? 48 : 0);
+    EXPECT_EQ(dtrRepeats, option ? 48 : 0);
+    Ics307Emulator chip;
+    log.ReplayInto(chip);
+    EXPECT_TRUE(chip.faults().empty());
+    EXPECT_EQ(chip.latchedWord(), std::optional<std::uint32_t>(WordValue(MakeProgrammingWord(FindDividers(3500)))));
+  }
+}
+
 // The adapter fails at each line setting of the transfer in turn: every such
 // run ends with exit 1, names the port, the operation and the reason, prints
 // no success and leaves the chip without a latched word; the run after the

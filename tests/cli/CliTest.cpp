@@ -130,6 +130,7 @@ TEST(Cli, HelpNamesTheCommandsOfEachOption) {
       {"--simulate", "--simulate set, serve: "},
       {"--listen", "--listen <HOST:PORT> serve: "},
       {"--trace", "--trace set: "},
+      {"--rts-with-dtr", "--rts-with-dtr set, serve: "},
       {"--json", "--json plan: "},
       {"--reset", "--reset calibrate: "},
   };

@@ -16,6 +16,13 @@
 // a test knows a transfer has begun (its log is not empty) and that it
 // cannot end before the test removes the file. Every other file descriptor
 // and request goes to the real ioctl.
+// A program that sets the lines with TIOCMSET (wine does, for every
+// EscapeCommFunction: TIOCMGET, then TIOCMSET with both bits) writes RTS and
+// DTR each time, and both are logged: one of them at the level it already
+// had, which is no edge. So that a test can still tell what the program
+// asked for, ICS307_FAKE_LINES_CALLS names a file that gets one line per
+// line-setting call, after it took effect:
+//   <CLOCK_MONOTONIC ns> <TIOCMSET|TIOCMBIS|TIOCMBIC|TIOCSBRK|TIOCCBRK> <TXD> <RTS> <DTR>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -60,12 +67,9 @@ std::int64_t MonotonicNs() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-void Log(const char* line, int level) {
-  const char* path = std::getenv("ICS307_FAKE_LINES_LOG");
+void Append(const char* variable, const char* text, int n) {
+  const char* path = std::getenv(variable);
   if (path == nullptr || *path == '\0') return;
-  char text[96];
-  const int n = std::snprintf(text, sizeof text, "%lld %s %d\n",
-                              static_cast<long long>(MonotonicNs()), line, level);
   const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
   if (n > 0) {
@@ -73,6 +77,20 @@ void Log(const char* line, int level) {
     (void)written;
   }
   ::close(fd);
+}
+
+void Log(const char* line, int level) {
+  char text[96];
+  const int n = std::snprintf(text, sizeof text, "%lld %s %d\n",
+                              static_cast<long long>(MonotonicNs()), line, level);
+  Append("ICS307_FAKE_LINES_LOG", text, n);
+}
+
+void LogCall(const char* request) {
+  char text[96];
+  const int n = std::snprintf(text, sizeof text, "%lld %s %d %d %d\n",
+                              static_cast<long long>(MonotonicNs()), request, gTxd, gRts, gDtr);
+  Append("ICS307_FAKE_LINES_CALLS", text, n);
 }
 
 // The adapter's answer comes once its control transfer is done. A sleep
@@ -152,6 +170,7 @@ int FakeLines(unsigned long request, void* arg) {
       } else {
         SetModemBits(bits, request == TIOCMBIS);
       }
+      LogCall(request == TIOCMSET ? "TIOCMSET" : request == TIOCMBIS ? "TIOCMBIS" : "TIOCMBIC");
       HoldAtGate();
       return 0;
     }
@@ -161,6 +180,7 @@ int FakeLines(unsigned long request, void* arg) {
       if (FailThisOne()) break;
       gTxd = request == TIOCSBRK ? 1 : 0;
       Log("TXD", gTxd);
+      LogCall(request == TIOCSBRK ? "TIOCSBRK" : "TIOCCBRK");
       HoldAtGate();
       return 0;
     default:

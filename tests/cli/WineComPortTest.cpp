@@ -1,0 +1,255 @@
+// ics307.exe on a COM port under wine: the Windows build of this tree, run
+// by the Windows build's ctest (wine-test-run, in the prefix of the run's
+// wine_prefix fixture, whose COM1..COM4 are pseudo-terminals listed in
+// WINEPREFIX/com-ports). The modem-line interposer is preloaded into wine for
+// COM1's pseudo-terminal only; COM2 is left bare, a port without modem lines.
+// The line settings it recorded, replayed through the chip emulator, must
+// give the word that this Linux build's ics307 programs into its emulator.
+// Built by the ci preset; without ICS307_WINE_RUN (not started by the
+// Windows build) every case skips.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "LineLog.h"
+#include "ScratchDir.h"
+
+namespace ics307 {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The reference both programs run on, given explicitly: a calibration stored
+// by another test must not change the word.
+constexpr const char* kReference = "--reference-khz=20000";
+
+// The three bytes after "programmed: ", as the chip's 24-bit word.
+std::optional<std::uint32_t> ProgrammedWord(const std::string& out) {
+  const std::size_t at = out.find("programmed: ");
+  if (at == std::string::npos) return std::nullopt;
+  std::istringstream bytes(out.substr(at + 12, 8));
+  std::uint32_t word = 0;
+  for (int i = 0; i < 3; ++i) {
+    unsigned byte = 0;
+    if (!(bytes >> std::hex >> byte) || byte > 0xFF) return std::nullopt;
+    word = (word << 8) | byte;
+  }
+  return word;
+}
+
+std::uint64_t DeviceNumber(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) ? st.st_rdev : 0;
+}
+
+class WineComPort : public testing::Test {
+ protected:
+  void SetUp() override {
+    run_ = Env("ICS307_WINE_RUN");
+    exe_ = Env("ICS307_EXE");
+    prefix_ = Env("WINEPREFIX");
+    if (run_.empty() || exe_.empty() || prefix_.empty()) {
+      GTEST_SKIP() << "not started by the Windows build's ctest (ICS307_WINE_RUN, ICS307_EXE, WINEPREFIX)";
+    }
+    std::ifstream listing(prefix_ + "/com-ports");
+    for (std::string name, device; listing >> name >> device;) ports_[name] = device;
+    ASSERT_EQ(ports_.size(), 4u) << "the wine_prefix fixture lists COM1..COM4 in " << prefix_
+                                 << "/com-ports";
+    // Each COM link of the prefix is the very pseudo-terminal listed for it.
+    for (const auto& [name, device] : ports_) {
+      std::string link = prefix_ + "/dosdevices/com" + name.substr(3);
+      ASSERT_NE(DeviceNumber(device), 0u) << device;
+      ASSERT_EQ(DeviceNumber(link), DeviceNumber(device)) << link << " is not " << device;
+    }
+  }
+
+  struct Run {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+  };
+
+  // ics307.exe under wine, with its output in files (wine's services may
+  // inherit a pipe and hold it open) and the interposer on COM1.
+  Run RunExe(const std::vector<std::string>& args) {
+    const std::string out = scratch_.path().string() + "/out";
+    const std::string err = scratch_.path().string() + "/err";
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" </dev/null >\"$ICS307_OUT\" 2>\"$ICS307_ERR\"",
+                                     "sh", run_, exe_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ::unlink(log().c_str());
+    ::unlink(calls().c_str());
+    const ChildProcess::Result r = ChildProcess::Run(
+        argv, {{"ICS307_OUT", out},
+               {"ICS307_ERR", err},
+               {"ICS307_WINE_PRELOAD", ICS307_INTERPOSER},
+               {"ICS307_FAKE_LINES_DEVICE", ports_.at("COM1")},
+               {"ICS307_FAKE_LINES_LOG", log()},
+               {"ICS307_FAKE_LINES_CALLS", calls()}});
+    return {r.exitCode, ReadFile(out), ReadFile(err)};
+  }
+
+  // What the Linux build programs into its emulated chip for the same request.
+  static std::optional<std::uint32_t> LinuxWord(const std::vector<std::string>& request) {
+    std::vector<std::string> argv = {ICS307_LINUX_ICS307, "set", kReference, "--simulate"};
+    argv.insert(argv.end(), request.begin(), request.end());
+    const ChildProcess::Result r = ChildProcess::Run(argv);
+    if (r.exitCode != 0) return std::nullopt;
+    return ProgrammedWord(r.out);
+  }
+
+  std::string log() const { return scratch_.path().string() + "/lines.log"; }
+  std::string calls() const { return scratch_.path().string() + "/calls.log"; }
+
+  ScratchDir scratch_;
+  std::string run_;
+  std::string exe_;
+  std::string prefix_;
+  std::map<std::string, std::string> ports_;
+};
+
+struct RequestRow {
+  std::vector<std::string> args;  // the request, with --fine where it has decimals
+  friend void PrintTo(const RequestRow& row, std::ostream* os) {
+    for (const std::string& a : row.args) *os << a << ' ';
+  }
+};
+
+class WineComPortSet : public WineComPort, public testing::WithParamInterface<RequestRow> {};
+
+TEST_P(WineComPortSet, ProgramsTheExactWordThroughComOne) {
+  const std::vector<std::string>& request = GetParam().args;
+  const std::optional<std::uint32_t> expected = LinuxWord(request);
+  ASSERT_TRUE(expected.has_value()) << "the Linux ics307 " << ICS307_LINUX_ICS307 << " did not program its emulator";
+
+  std::vector<std::string> args = {"set", kReference, "--port", "COM1"};
+  args.insert(args.end(), request.begin(), request.end());
+  const Run r = RunExe(args);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Contains(r.out, "via \"COM1\"")) << r.out;
+  EXPECT_EQ(ProgrammedWord(r.out), expected) << r.out;
+
+  // Logged by the interposer only for the pseudo-terminal whose device
+  // number is COM1's: a word here was driven onto that very device.
+  const LineLog lines = LineLog::Read(log());
+  EXPECT_EQ(lines.malformedLines(), 0);
+  const LineLog::Latches latches = lines.ReplayIntoFreshChip();
+  EXPECT_FALSE(latches.faulty);
+  ASSERT_EQ(latches.words.size(), 1u) << "one latch, on the one rise of DTR";
+  EXPECT_EQ(latches.words.front(), *expected);
+  // Every rise of the clock at least one pause (0.1 ms) after the data.
+  EXPECT_GE(lines.ShortestSetupNs(), 100'000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, WineComPortSet,
+                         testing::Values(RequestRow{{"2000"}}, RequestRow{{"2001"}}, RequestRow{{"3500"}},
+                                         RequestRow{{"7000"}}, RequestRow{{"30000"}},
+                                         RequestRow{{"--fine", "7074.123"}}));
+
+// A port wine does not map, and a port whose device cannot switch the lines:
+// exit 1, and a message that names the port, the operation and Windows' words.
+struct FaultRow {
+  const char* port;
+  std::vector<std::string> says;
+};
+
+class WineComPortFault : public WineComPort, public testing::WithParamInterface<FaultRow> {};
+
+TEST_P(WineComPortFault, ExitsWithOneAndSaysWhy) {
+  const FaultRow& row = GetParam();
+  const Run r = RunExe({"set", kReference, "3500", "--port", row.port});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  for (const std::string& part : row.says) EXPECT_TRUE(Contains(r.err, part)) << r.err;
+  EXPECT_FALSE(Contains(r.out, "programmed:")) << r.out;
+  // Nothing reached COM1's lines.
+  EXPECT_TRUE(LineLog::Read(log()).events().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, WineComPortFault,
+    testing::Values(
+        // Not mapped: CreateFileW fails with ERROR_FILE_NOT_FOUND (2).
+        FaultRow{"COM9", {"ics307: OPENCOM on \"COM9\" failed: ", "[no such device]",
+                          "check the name given with --port"}},
+        // A bare pseudo-terminal: wine's EscapeCommFunction gets ENOTTY from
+        // TIOCMGET and fails with ERROR_NOT_SUPPORTED (50).
+        FaultRow{"COM2", {"ics307: DTR on \"COM2\" failed: ", "[no modem-control lines]",
+                          "this device cannot switch RTS/DTR"}}),
+    [](const testing::TestParamInfo<FaultRow>& row) { return std::string(row.param.port); });
+
+// --rts-with-dtr: after every change of RTS, DTR is written once more at the
+// level it has; without the option, never. Read from the interposer's calls:
+// wine makes every EscapeCommFunction one TIOCMSET of both lines, so a
+// rewrite is a TIOCMSET that leaves all three lines as they were. Counted
+// after the rises of RTS only: SetCommState at the open lowers RTS and DTR
+// itself (DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE), so the program's first
+// DTR(0) after that fall is unchanged too, with or without the option.
+struct Rewrites {
+  int rtsRises = 0;
+  int rewritesAfterRise = 0;  // unchanged TIOCMSETs right after a rise of RTS
+};
+
+Rewrites CountRewrites(const std::string& path) {
+  std::ifstream in(path);
+  Rewrites counted;
+  int txd = 0, rts = 1, dtr = 1;  // the lines after open(2)
+  bool lastRoseRts = false;
+  long long ns = 0;
+  for (std::string request; in >> ns >> request;) {
+    int t = 0, r = 0, d = 0;
+    in >> t >> r >> d;
+    const bool unchanged = t == txd && r == rts && d == dtr;
+    if (unchanged && lastRoseRts && request == "TIOCMSET") ++counted.rewritesAfterRise;
+    lastRoseRts = rts == 0 && r == 1;
+    if (lastRoseRts) ++counted.rtsRises;
+    txd = t, rts = r, dtr = d;
+  }
+  return counted;
+}
+
+TEST_F(WineComPort, RtsWithDtrWritesDtrAgainAfterEveryRtsChange) {
+  const std::optional<std::uint32_t> expected = LinuxWord({"3500"});
+  ASSERT_TRUE(expected.has_value());
+  for (const bool option : {false, true}) {
+    SCOPED_TRACE(option ? "--rts-with-dtr" : "without --rts-with-dtr");
+    std::vector<std::string> args = {"set", kReference, "3500", "--port", "COM1"};
+    if (option) args.push_back("--rts-with-dtr");
+    const Run r = RunExe(args);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const Rewrites counted = CountRewrites(calls());
+    // 24 bits, each shifted in on a rise of the clock.
+    EXPECT_EQ(counted.rtsRises, 24);
+    EXPECT_EQ(counted.rewritesAfterRise, option ? 24 : 0);
+    const LineLog::Latches latches = LineLog::Read(log()).ReplayIntoFreshChip();
+    EXPECT_FALSE(latches.faulty);
+    EXPECT_EQ(latches.words, std::vector<std::uint32_t>{*expected});
+  }
+}
+
+}  // namespace
+}  // namespace ics307
