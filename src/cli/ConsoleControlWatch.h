@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "cli/ConsoleControl.h"
+
 namespace ics307 {
 
 // Hands the requests to stop that a Windows console sends (Ctrl+C,
@@ -14,14 +16,28 @@ namespace ics307 {
 // holds on (up to kConsoleStopGraceMs) so that the program's main thread can
 // finish its clean stop and end the process with its own exit code; Windows
 // would end it the moment the handler returned.
-// A POSIX system sends signals instead (StopSignal, SignalWatch); there the
-// watch does nothing. One at a time per process.
+// A POSIX system sends signals instead (StopSignal, SignalWatch) and never
+// calls Deliver. One watch at a time per process.
 class ConsoleControlWatch {
  public:
   explicit ConsoleControlWatch(std::function<bool(int signal)> stopRequested);
   ~ConsoleControlWatch();
   ConsoleControlWatch(const ConsoleControlWatch&) = delete;
   ConsoleControlWatch& operator=(const ConsoleControlWatch&) = delete;
+
+  enum class Answer {
+    LeftToSystem,  // no watch, or not taken: the system ends the process
+    Taken,         // the program stops by itself
+    TakenHoldOn,   // taken; the handler must not return before the program ends
+  };
+  // What the console's handler does with `request`: hands it to the living
+  // watch. Safe on any thread.
+  static Answer Deliver(ConsoleControl request);
+
+ private:
+  // The system's side: the handler in and out (nothing on POSIX).
+  static void Register();
+  static void Unregister();
 };
 
 }  // namespace ics307

@@ -3,8 +3,8 @@
 namespace ics307 {
 
 // A terminal sends signals, which StopSignal and SignalWatch catch.
-ConsoleControlWatch::ConsoleControlWatch(std::function<bool(int)>) {}
+void ConsoleControlWatch::Register() {}
 
-ConsoleControlWatch::~ConsoleControlWatch() = default;
+void ConsoleControlWatch::Unregister() {}
 
 }  // namespace ics307

@@ -2,19 +2,10 @@
 
 #include <windows.h>
 
-#include <mutex>
 #include <optional>
-#include <utility>
-
-#include "cli/ConsoleControl.h"
 
 namespace ics307 {
 namespace {
-
-// Windows calls the handler on a thread of its own; the lock keeps the
-// watch's function from going while it runs there.
-std::mutex gMutex;
-std::function<bool(int)> gStopRequested;  // empty while no watch lives
 
 std::optional<ConsoleControl> RequestOf(DWORD event) {
   switch (event) {
@@ -30,30 +21,24 @@ std::optional<ConsoleControl> RequestOf(DWORD event) {
 BOOL WINAPI OnConsoleControl(DWORD event) {
   const std::optional<ConsoleControl> request = RequestOf(event);
   if (!request) return FALSE;
-  {
-    const std::lock_guard lock(gMutex);
-    if (!gStopRequested || !gStopRequested(StopSignalFor(*request))) return FALSE;
+  switch (ConsoleControlWatch::Deliver(*request)) {
+    case ConsoleControlWatch::Answer::LeftToSystem:
+      return FALSE;
+    case ConsoleControlWatch::Answer::TakenHoldOn:
+      // The main thread ends the process (and this thread with it) once its
+      // stop is done; returning earlier would let Windows end it midway.
+      ::Sleep(kConsoleStopGraceMs);
+      return TRUE;
+    case ConsoleControlWatch::Answer::Taken:
+      break;
   }
-  // The main thread ends the process (and this thread with it) once its stop
-  // is done; returning earlier would let Windows end it in the middle.
-  if (EndsWhenHandled(*request)) ::Sleep(kConsoleStopGraceMs);
   return TRUE;
 }
 
 }  // namespace
 
-ConsoleControlWatch::ConsoleControlWatch(std::function<bool(int)> stopRequested) {
-  {
-    const std::lock_guard lock(gMutex);
-    gStopRequested = std::move(stopRequested);
-  }
-  ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-}
+void ConsoleControlWatch::Register() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
-ConsoleControlWatch::~ConsoleControlWatch() {
-  ::SetConsoleCtrlHandler(OnConsoleControl, FALSE);
-  const std::lock_guard lock(gMutex);
-  gStopRequested = nullptr;
-}
+void ConsoleControlWatch::Unregister() { ::SetConsoleCtrlHandler(OnConsoleControl, FALSE); }
 
 }  // namespace ics307
