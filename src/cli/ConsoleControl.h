@@ -23,10 +23,10 @@ int StopSignalFor(ConsoleControl request);
 bool EndsWhenHandled(ConsoleControl request);
 
 // How long a handler may hold on after close, logoff or shutdown, in ms:
-// Windows gives a console program 5000 ms after CTRL_CLOSE_EVENT (and
-// 5000 ms after the others for a program without windows) before it ends
-// it; the margin leaves time for the process' own end. A transfer of the
-// chip's 24 bits lasts a few milliseconds.
+// Windows ends a console program about 5000 ms after CTRL_CLOSE_EVENT (at
+// logoff and shutdown its own timeouts apply) whatever the handler does;
+// the margin leaves time for the process' own end. A transfer of the chip's
+// 24 bits lasts a few milliseconds.
 inline constexpr unsigned kConsoleStopGraceMs = 4500;
 
 }  // namespace ics307
