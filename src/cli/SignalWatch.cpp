@@ -1,5 +1,6 @@
 #include "cli/SignalWatch.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <iterator>
@@ -13,14 +14,26 @@ constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kWatched[] = {SIGINT, SIGTERM};
 #endif
 
-volatile std::sig_atomic_t gCaught = 0;
+// Written by a signal handler or, on Windows, by the console's handler
+// thread; lock-free, so a signal handler may touch it.
+std::atomic<int> gCaught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 using Handler = void (*)(int);
 Handler gPrevious[std::size(kWatched)] = {};
 
 extern "C" void NoteSignal(int signal) {
-  if (gCaught == 0) gCaught = signal;
+  int none = 0;
+  gCaught.compare_exchange_strong(none, signal);
   // signal() is safe in a handler; the next one takes its default course.
   for (int watched : kWatched) std::signal(watched, SIG_DFL);
+}
+
+// The first request from a console is noted like a signal; a later one is
+// left to the system, which ends the program at once.
+bool NoteConsoleRequest(int signal) {
+  if (gCaught.load() != 0) return false;
+  NoteSignal(signal);
+  return true;
 }
 
 }  // namespace
@@ -30,6 +43,9 @@ SignalWatch::SignalWatch() {
   for (std::size_t i = 0; i < std::size(kWatched); ++i) {
     gPrevious[i] = std::signal(kWatched[i], NoteSignal);
   }
+  // Last, so that on Windows its handler comes before the C runtime's
+  // (the one behind signal(SIGINT)): the newest handler is asked first.
+  console_.emplace(NoteConsoleRequest);
 }
 
 SignalWatch::~SignalWatch() {
@@ -38,7 +54,7 @@ SignalWatch::~SignalWatch() {
   }
 }
 
-int SignalWatch::Caught() { return gCaught; }
+int SignalWatch::Caught() { return gCaught.load(); }
 
 const char* SignalWatch::NameOf(int signal) {
   switch (signal) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "cli/ConsoleControlWatch.h"
+
 namespace ics307 {
 
 // SIGINT, SIGTERM and SIGHUP, caught for as long as this object lives. The
@@ -7,7 +11,8 @@ namespace ics307 {
 // operation (DTR still low, so the chip latches nothing), the port is closed
 // properly (the lock file goes, the lock on the device is let go) and the
 // program says what happened. A second signal ends the program at once, in
-// case it hangs.
+// case it hangs. A Windows console's Ctrl+C counts as SIGINT; Ctrl+Break,
+// closing the console, logoff and shutdown as SIGTERM (ConsoleControl).
 class SignalWatch {
  public:
   SignalWatch();
@@ -19,6 +24,9 @@ class SignalWatch {
   static int Caught();
   // "SIGTERM"
   static const char* NameOf(int signal);
+
+ private:
+  std::optional<ConsoleControlWatch> console_;
 };
 
 }  // namespace ics307

@@ -7,8 +7,8 @@
 
 namespace ics307 {
 
-// Turns the request to stop (SIGINT, SIGTERM, SIGHUP; Ctrl+C or Ctrl+Break
-// on Windows) into a call on the thread that runs `io`, so a program can
+// Turns the request to stop (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl+C,
+// Ctrl+Break, closing the console, logoff, shutdown) into a call on the thread that runs `io`, so a program can
 // finish what it is doing and close its port instead of dying in the middle
 // of a transfer. While one exists, those requests no longer end the process
 // by themselves. SIGHUP is a stop like the others: a closed terminal or a
@@ -16,8 +16,9 @@ namespace ics307 {
 // at a time per process; made and destroyed on the thread that runs `io`.
 class StopSignal {
  public:
-  // `stopRequested` gets SIGINT, SIGTERM, SIGHUP (SIGINT and SIGBREAK on
-  // Windows); it is called for every request while `io` runs.
+  // `stopRequested` gets SIGINT, SIGTERM, SIGHUP (on Windows SIGINT for
+  // Ctrl+C and SIGTERM for the others, see ConsoleControl); it is called for
+  // every request while `io` runs.
   StopSignal(asio::io_context& io, std::function<void(int signal)> stopRequested);
   ~StopSignal();
   StopSignal(const StopSignal&) = delete;

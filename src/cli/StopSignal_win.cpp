@@ -1,18 +1,19 @@
 #include "cli/StopSignal.h"
 
-#include <windows.h>
-
 #include <asio/post.hpp>
 
-#include <csignal>
 #include <mutex>
+#include <optional>
 #include <utility>
+
+#include "cli/ConsoleControlWatch.h"
 
 namespace ics307 {
 
 struct StopSignal::Watch {
   asio::io_context* io = nullptr;
   std::function<void(int)> stopRequested;
+  std::optional<ConsoleControlWatch> console;
 };
 
 namespace {
@@ -24,15 +25,11 @@ namespace {
 std::mutex gMutex;
 StopSignal::Watch* gWatch = nullptr;
 
-}  // namespace
-
-namespace {
-
-BOOL WINAPI OnConsoleControl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+// Every request is taken and told, as every signal is on Linux: Ctrl+C as
+// SIGINT, Ctrl+Break, a closed console, logoff and shutdown as SIGTERM.
+bool Post(int signal) {
   const std::lock_guard lock(gMutex);
-  if (gWatch == nullptr) return FALSE;
-  const int signal = event == CTRL_C_EVENT ? SIGINT : SIGBREAK;
+  if (gWatch == nullptr) return false;
   asio::post(*gWatch->io, [signal] {
     StopSignal::Watch* watch = nullptr;
     {
@@ -41,7 +38,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     }
     if (watch != nullptr) watch->stopRequested(signal);
   });
-  return TRUE;
+  return true;
 }
 
 }  // namespace
@@ -54,11 +51,11 @@ StopSignal::StopSignal(asio::io_context& io, std::function<void(int)> stopReques
     const std::lock_guard lock(gMutex);
     gWatch = watch_.get();
   }
-  ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  watch_->console.emplace(Post);
 }
 
 StopSignal::~StopSignal() {
-  ::SetConsoleCtrlHandler(OnConsoleControl, FALSE);
+  watch_->console.reset();
   const std::lock_guard lock(gMutex);
   gWatch = nullptr;
 }

@@ -8,6 +8,9 @@ namespace {
 // Highest port number Windows hands out.
 constexpr int kMaxPortNumber = 256;
 
+// Windows' device namespace, where COM10 and above open only.
+constexpr std::string_view kDeviceNamespace = "\\\\.\\";
+
 bool StartsWithCom(std::string_view name) {
   if (name.size() < 3) return false;
   auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
@@ -33,8 +36,21 @@ std::optional<std::string> ResolvePortName(std::string_view portName,
   return PlatformSerialDevice(number);
 }
 
+bool IsWindowsPortName(std::string_view device) {
+  if (device.starts_with(kDeviceNamespace)) return device.size() > kDeviceNamespace.size();
+  if (!StartsWithCom(device)) return false;
+  device.remove_prefix(3);
+  if (!device.empty() && device.back() == ':') device.remove_suffix(1);
+  if (device.empty() || device.size() > 3 || device.front() == '0') return false;
+  int number = 0;
+  for (char c : device) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + (c - '0');
+  }
+  return number >= 1 && number <= kMaxPortNumber;
+}
+
 std::string Win32DevicePath(std::string_view device) {
-  constexpr std::string_view kDeviceNamespace = "\\\\.\\";
   if (device.starts_with(kDeviceNamespace)) return std::string(device);
   if (StartsWithCom(device) && device.size() > 3 && device.back() == ':') device.remove_suffix(1);
   return std::string(kDeviceNamespace) + std::string(device);

@@ -91,6 +91,10 @@ bool SerialDevice::isOpen() const { return handle_ != nullptr; }
 std::optional<PortRefusal> SerialDevice::Open(const std::string& path, const ConsoleDevices&) {
   // A COM port is never a console on Windows: there is no break to fear.
   Close();
+  // "NUL", a file or a printer would open, and only fail later or not at all.
+  if (!IsWindowsPortName(path)) {
+    return PortRefusal{LineFault::NotASerialDevice, "not a COM port name (COM1..COM256)"};
+  }
   const std::wstring name = WideFromUtf8(Win32DevicePath(path));
   const HANDLE port = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr);

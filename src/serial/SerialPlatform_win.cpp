@@ -28,6 +28,8 @@ std::string PortFaultHint(LineFault fault) {
     case LineFault::NoDevice:
       return "check the name given with --port (COM3) and that the adapter is plugged in; "
              "'ics307 ports' lists the serial ports";
+    case LineFault::NotASerialDevice:
+      return "give --port the serial port's name (COM3); 'ics307 ports' lists them";
     default:
       return {};
   }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace ics307 {
 namespace {
@@ -58,6 +59,20 @@ TEST(Win32DevicePath, PutsComPortsIntoTheDeviceNamespace) {
       {"\\\\.\\COM3", "\\\\.\\COM3"}, {"\\\\.\\CNCA0", "\\\\.\\CNCA0"},
   };
   for (const DevicePathRow& row : rows) EXPECT_EQ(Win32DevicePath(row.device), row.expected) << row.device;
+}
+
+// What a Windows port may be opened by; everything else is refused unopened.
+TEST(IsWindowsPortName, TakesComOneToTwoHundredFiftySixAndTheDeviceNamespace) {
+  const std::pair<const char*, bool> rows[] = {
+      {"COM1", true},     {"com1", true},      {"COM1:", true},    {"COM9", true},
+      {"COM10", true},    {"COM256", true},    {"COM256:", true},  {"\\\\.\\COM3", true},
+      {"\\\\.\\CNCA0", true},
+      {"COM0", false},    {"COM257", false},   {"COM01", false},   {"COM1000", false},
+      {"COM", false},     {"COM:", false},     {"COM1::", false},  {"COM1 ", false},
+      {"NUL", false},     {"CON", false},      {"LPT1", false},    {"C:\\port", false},
+      {"\\\\.\\", false}, {"/dev/ttyUSB0", false}, {"", false},
+  };
+  for (const auto& [name, accepted] : rows) EXPECT_EQ(IsWindowsPortName(name), accepted) << name;
 }
 
 }  // namespace
