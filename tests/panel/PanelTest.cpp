@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -667,6 +668,12 @@ struct MenuRig {
   std::unique_ptr<Panel> panel;
 };
 
+// The settings file as a Linux build writes it: on Windows its lines end in "\r\n".
+std::string UnixLines(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
 const std::string kConsoleEntry = "/dev/ttyS0 – serial8250 (Systemkonsole)";
 const std::string kUsbEntry = "/dev/ttyUSB0 – FT232R USB UART (ftdi_sio)";
 
@@ -817,7 +824,7 @@ TEST(PanelMenu, AChosenPortIsOpenedAsAtAStartAndRemembered) {
     if (row.made > 1) {
       EXPECT_EQ(rig.ports.lastChip().latchCount(), row.latchesOnLastPort);
     }
-    EXPECT_EQ(rig.file.Read(), row.stored);
+    EXPECT_EQ(UnixLines(rig.file.Read()), row.stored);
     for (const PortOptions& made : rig.ports.made) EXPECT_EQ(made.referenceKHz, 20000.0);
   }
 }
@@ -895,7 +902,7 @@ TEST(PanelMenu, RemoteControlIsSwitchedAndRemembered) {
     } else {
       EXPECT_EQ(first, row.remoteLine);
     }
-    EXPECT_EQ(rig.file.Read(), row.stored_after);
+    EXPECT_EQ(UnixLines(rig.file.Read()), row.stored_after);
     EXPECT_EQ(ConnectionChoices(rig.ports.Ports(), rig.settings.get(), {}, false).remote(), row.checked);
   }
 }
