@@ -26,6 +26,7 @@ class WindowRemoteSwitch : public RemoteSwitch {
   WindowRemoteSwitch& operator=(const WindowRemoteSwitch&) = delete;
 
   // Sets reach `window` from now on, and its status line shows the clients.
+  // Called once, as soon as the window exists.
   void Attach(RemoteTuning& window);
 
   std::optional<std::string> Start() override;
