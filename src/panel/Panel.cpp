@@ -10,7 +10,10 @@
 #include "chip/Ics307.h"
 #include "chiplink/LinePort.h"
 #include "panel/CalibrationTexts.h"
+#include "panel/ConnectionChoices.h"
+#include "panel/ConnectionTexts.h"
 #include "panel/PanelView.h"
+#include "panel/RemoteSwitch.h"
 #include "panel/StatusTexts.h"
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
@@ -99,6 +102,13 @@ Panel::Panel(PanelView& view, Poster& poster, LinePort* borrowed, std::unique_pt
       sliderKHz_(kMinRequestKHz) {
   LoadSettings();
   Load(borrowed, std::move(owned));
+  // Remote control remembered on: started with the window. Given with
+  // --listen, it already listens.
+  if (setup_.connections != nullptr && setup_.remote != nullptr && setup_.connections->remote()) {
+    if (const auto failure = Guarded([this] { SwitchRemote(true); })) notice_ = *failure;
+    ShowStatus();
+  }
+  ShowMenu();
 }
 
 // The engine goes first, while the panel is still whole: its worker may
@@ -230,8 +240,10 @@ void Panel::ShowFinished(const TransferReport& report) {
   } else if (!report.transfer.ok()) {
     portState_ = WithShortPortName(port, TransferFailedStatus, report.transfer.error());
   } else {
-    lastProgrammedKHz_ = report.request;
-    lastProgrammedFine_ = mode_.fine;
+    if (setup_.recordProgrammed) {
+      lastProgrammedKHz_ = report.request;
+      lastProgrammedFine_ = mode_.fine;
+    }
     portState_ = ReadyStatus(port, report.chip);
     if (report.took >= setup_.slowTransfer) {
       const double ms = std::chrono::duration<double, std::milli>(report.took).count();
@@ -457,8 +469,95 @@ void Panel::StorePresets() {
 
 // Not on every transfer: a drag or a remote client may send many.
 void Panel::RecordProgrammed() {
-  if (!Settings() || !setup_.recordProgrammed || !lastProgrammedKHz_) return;
+  if (!Settings() || !lastProgrammedKHz_) return;
   Remember(Settings()->RecordProgrammed(std::to_string(*lastProgrammedKHz_), lastProgrammedFine_));
+}
+
+void Panel::MenuOpening() {
+  const auto failure = Guarded([this] {
+    if (setup_.connections != nullptr) setup_.connections->Relist();
+  });
+  if (failure) notice_ = *failure;
+  ShowMenu();
+  if (failure) ShowStatus();
+}
+
+void Panel::PortChosen(std::size_t entry) {
+  const auto failure = Guarded([this, entry] {
+    ConnectionChoices* choices = setup_.connections;
+    if (choices == nullptr) return;
+    const std::optional<PortChoice> choice = choices->ChoiceAt(entry);
+    if (!choice || choices->IsCurrent(*choice)) return;
+    const std::optional<std::string> notStored = choices->ChoosePort(*choice);
+    SwitchPort();
+    Remember(notStored);
+  });
+  if (failure) portState_ = *failure;
+  ShowMenu();
+  ShowStatus();
+}
+
+// The old port finishes what was asked of it (a remote client may wait for
+// that transfer's answer) and is closed on its engine's thread; what it
+// reported is shown before the new port's reports come. Through a USB
+// adapter that holds the window for up to two transfers, 0.2 to 0.8 s.
+void Panel::SwitchPort() {
+  if (engine_) engine_->WaitForIdle();
+  engine_.reset();
+  DeliverReports();
+  transferRunning_ = false;
+  view_.StopSlowTimer();
+  transferNote_.clear();
+  // As at the window's load: the new chip has no word of ours yet.
+  tuned_ = false;
+  programmed_ = false;
+  ChosenPort made = setup_.connections->MakePort(mode_.referenceKHz);
+  setup_.portName = std::move(made.name);
+  setup_.readBack = std::move(made.readBack);
+  setup_.recordProgrammed = !setup_.connections->port().emulated;
+  Load(nullptr, std::move(made.port));
+}
+
+void Panel::RemoteToggled(bool on) {
+  const auto failure = Guarded([this, on] {
+    if (setup_.connections == nullptr || setup_.remote == nullptr) return;
+    const std::optional<std::string> notStored = setup_.connections->ChooseRemote(on);
+    SwitchRemote(on);
+    Remember(notStored);
+  });
+  if (failure) notice_ = *failure;
+  ShowMenu();
+  ShowStatus();
+}
+
+// A server that cannot listen (the port taken by rigctld or another window)
+// says so in the remote control's line; the menu keeps the user's choice,
+// and the next start tries again.
+void Panel::SwitchRemote(bool on) {
+  RemoteSwitch& remote = *setup_.remote;
+  if (!on) {
+    remote.Stop();
+    remoteNote_.clear();
+    return;
+  }
+  if (remote.running()) return;
+  remoteNote_.clear();
+  if (const auto why = remote.Start()) remoteNote_ = RemoteUnavailableText(remote.address(), *why);
+}
+
+void Panel::ShowMenu() {
+  const auto failure = Guarded([this] {
+    MenuChoices menu;
+    if (const ConnectionChoices* choices = setup_.connections) {
+      menu.portMenu = PortMenuText();
+      menu.ports = choices->PortEntries();
+      if (setup_.remote != nullptr) {
+        menu.remote = MenuChoices::Entry{RemoteEntryText(setup_.remote->address()), choices->remote(), true};
+      }
+    }
+    view_.ShowMenuChoices(menu);
+  });
+  if (failure) notice_ = *failure;
 }
 
 void Panel::Closing() {

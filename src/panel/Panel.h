@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,8 +37,9 @@ class UserSettings;
 // through `poster`, and the status line shows them.
 //
 // With a settings file the panel remembers fine tuning, the two presets
-// (when a button takes a valid one, and on closing), the calibration, and on
-// closing the last frequency it programmed. Nothing it does throws: what
+// (when a button takes a valid one, and on closing), the calibration, the
+// port and the remote control chosen in the context menu, and on closing the
+// last frequency it programmed on a serial port. Nothing it does throws: what
 // escapes a step shows as "Interner Fehler: ..." and the panel goes on.
 // Every call is made on the panel's thread.
 class Panel {
@@ -66,6 +68,15 @@ class Panel {
   // The dialog's "Kalibrierung löschen".
   void ResetCalibration();
   void SlowTimerFired();
+  // The context menu's serial ports and remote control (PanelSetup's
+  // connections and remote). MenuOpening: the ports are about to be shown,
+  // list them afresh. PortChosen: entry `entry` of MenuChoices::ports; the
+  // old port is let go after its last transfer and the new one opened as at
+  // the window's load, with nothing sent until the next change.
+  // RemoteToggled: the server started or stopped. Both choices are remembered.
+  void MenuOpening();
+  void PortChosen(std::size_t entry);
+  void RemoteToggled(bool on);
   // The window closes: the presets as the user left them, and where the chip is.
   void Closing();
   // Shows the status again, for a view whose room has changed.
@@ -102,6 +113,9 @@ class Panel {
         PanelSetup setup);
   void LoadSettings();
   void Load(LinePort* borrowed, std::unique_ptr<LinePort> owned);
+  void SwitchPort();
+  void SwitchRemote(bool on);
+  void ShowMenu();
   void Retune(int khz);
   void DeliverReports();
   void ShowOpened(const OpenReport& report);
@@ -145,7 +159,7 @@ class Panel {
   std::string transferNote_;     // a slow transfer running, or how long the last one took
   StatusPart notice_;            // a rejected preset, a VCO out of range, a settings failure
   StatusPart settingsNotice_;    // the settings file cannot be used: shown while no other notice is
-  std::optional<int> lastProgrammedKHz_;  // the last request a transfer programmed
+  std::optional<int> lastProgrammedKHz_;  // the last request a transfer programmed on a serial port
   bool lastProgrammedFine_ = false;
   std::string remoteNote_;       // remote control on, and its clients
   std::string shownFull_;        // the full text last shown

@@ -9,6 +9,8 @@
 
 namespace ics307 {
 
+class ConnectionChoices;
+class RemoteSwitch;
 class UserSettings;
 
 // What the panel needs to know about the port besides its six operations,
@@ -37,7 +39,14 @@ struct PanelSetup {
   UserSettings* settings = nullptr;
   // Record in the settings file, when the window closes, the last frequency
   // it programmed; off for the emulated chip, which is not the one on the port.
+  // A port chosen in the menu decides this afresh: on for a serial port.
   bool recordProgrammed = false;
+
+  // The serial port and remote control the window runs with, and the menu
+  // entries for choosing them; none (tests): the menu has neither. `remote`
+  // starts and stops the window's server; none: no remote-control entry.
+  ConnectionChoices* connections = nullptr;
+  RemoteSwitch* remote = nullptr;
 };
 
 }  // namespace ics307

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "panel/CalibrationOffer.h"
+#include "panel/MenuChoices.h"
 
 namespace ics307 {
 
@@ -49,6 +50,11 @@ class PanelView {
   // The calibration dialog, window-modal, showing `offer`; its buttons call
   // the panel's EnterCalibration and ResetCalibration.
   virtual void OpenCalibration(const CalibrationOffer& offer) = 0;
+  // The context menu's serial ports and remote control, whenever they or
+  // their check marks change. The view hands the user's choice back through
+  // the panel's PortChosen (the entry's index) and RemoteToggled, and calls
+  // MenuOpening just before it shows the ports, so that the list is fresh.
+  virtual void ShowMenuChoices(const MenuChoices& choices) = 0;
 
   // Measuring, for cutting the status band to its room; a view that cannot
   // measure keeps the defaults, which count characters in a band that holds

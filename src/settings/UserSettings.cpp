@@ -14,6 +14,9 @@ constexpr std::string_view kWindowGroup = "window";
 constexpr std::string_view kProgrammedGroup = "programmed";
 constexpr std::string_view kKHzKey = "khz";
 constexpr std::string_view kFineKey = "fine";
+constexpr std::string_view kPortKey = "port";
+constexpr std::string_view kEmulatedKey = "emulated";
+constexpr std::string_view kRemoteKey = "remote";
 
 std::string PresetKey(int button) { return "preset" + std::to_string(button); }
 
@@ -84,6 +87,32 @@ std::optional<std::string> UserSettings::presetText(int button) const {
 
 std::optional<std::string> UserSettings::StorePreset(int button, const std::string& text) {
   return Change([&](IniDocument& d) { d.Set(kWindowGroup, PresetKey(button), text); });
+}
+
+std::optional<std::string> UserSettings::portText() const {
+  return TextOf(Find(kWindowGroup, kPortKey));
+}
+
+bool UserSettings::emulated() const { return ReadFlag(Find(kWindowGroup, kEmulatedKey)); }
+
+std::optional<std::string> UserSettings::StorePort(const std::string& device) {
+  return Change([&device](IniDocument& d) {
+    d.Set(kWindowGroup, kPortKey, device);
+    d.Remove(kWindowGroup, kEmulatedKey);
+  });
+}
+
+std::optional<std::string> UserSettings::StoreEmulated() {
+  return Change([](IniDocument& d) {
+    d.Set(kWindowGroup, kEmulatedKey, BoolText(true));
+    d.Remove(kWindowGroup, kPortKey);
+  });
+}
+
+bool UserSettings::remote() const { return ReadFlag(Find(kWindowGroup, kRemoteKey)); }
+
+std::optional<std::string> UserSettings::StoreRemote(bool on) {
+  return Change([on](IniDocument& d) { d.Set(kWindowGroup, kRemoteKey, BoolText(on)); });
 }
 
 std::optional<std::string> UserSettings::programmedText() const {

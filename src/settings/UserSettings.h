@@ -13,8 +13,9 @@ namespace ics307 {
 // The user's settings file, shared by ics307 and ics307-window: the INI file
 // ics307/ics307.ini in the user's configuration folder ($XDG_CONFIG_HOME, else
 // ~/.config, on Linux; %APPDATA% on Windows), in the layout QSettings gave it.
-// It holds the calibrated reference, the window's fine tuning and its two
-// presets, and the last frequency this tool programmed.
+// It holds the calibrated reference, the window's fine tuning, its two
+// presets, its serial port and whether its remote control is on, and the
+// last frequency this tool programmed.
 //
 // The file is read once, when this object is made. A file that cannot be
 // used (no regular file at the path, or bytes that are no INI text) is
@@ -44,6 +45,19 @@ class UserSettings {
   // The window's preset texts, f1 = 1 and f2 = 2, UTF-8; empty when never stored.
   std::optional<std::string> presetText(int button) const;
   std::optional<std::string> StorePreset(int button, const std::string& text);
+
+  // The window's serial port as chosen in its menu: a device ("/dev/ttyUSB0",
+  // "COM3") or the built-in emulated chip. Never chosen: no device, not
+  // emulated, and the window opens "COM1:". Choosing one forgets the other.
+  std::optional<std::string> portText() const;
+  bool emulated() const;
+  std::optional<std::string> StorePort(const std::string& device);
+  std::optional<std::string> StoreEmulated();
+
+  // The window's remote control (a rigctld server on 127.0.0.1:4532); off
+  // when never stored.
+  bool remote() const;
+  std::optional<std::string> StoreRemote(bool on);
 
   // The last frequency this tool programmed on this machine: the request in
   // kHz as it was given ("7074", "7074.5"), unchecked, and whether fine

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontInfo>
@@ -12,6 +13,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -85,6 +87,11 @@ constexpr int kShortestPortPixels = 60;
 constexpr int kMeasuringSlack = 4;
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// A menu entry's text as it is: an "&" in a port's description marks no shortcut.
+QString MenuText(const std::string& utf8) {
+  return Q(utf8).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 }  // namespace
 
@@ -189,6 +196,23 @@ void Form1::BuildMenu() {
   addAction(fineAction_);
   connect(calibrateAction_, &QAction::triggered, this, [this] { panel_->CalibrateRequested(); });
   connect(fineAction_, &QAction::toggled, this, [this](bool fine) { panel_->FineToggled(fine); });
+
+  // The port and the remote control join the menu once the panel offers them.
+  connectionsSeparator_ = new QAction(this);
+  connectionsSeparator_->setSeparator(true);
+  portMenu_ = new QMenu(this);
+  portMenu_->setObjectName(QStringLiteral("PortMenu"));
+  portMenu_->menuAction()->setObjectName(QStringLiteral("PortMenuAction"));
+  portGroup_ = new QActionGroup(this);
+  portGroup_->setExclusive(true);
+  remoteAction_ = new QAction(this);
+  remoteAction_->setObjectName(QStringLiteral("RemoteAction"));
+  remoteAction_->setCheckable(true);
+  // The list is made as the submenu opens, so that an adapter plugged in
+  // meanwhile is in it.
+  connect(portMenu_, &QMenu::aboutToShow, this, [this] { panel_->MenuOpening(); });
+  // Only the user's click: the panel's own check marks come through ShowMenuChoices.
+  connect(remoteAction_, &QAction::triggered, this, [this](bool on) { panel_->RemoteToggled(on); });
 }
 
 void Form1::HScroll1Change(int value) { panel_->SliderMoved(value); }
@@ -263,6 +287,52 @@ void Form1::OpenCalibration(const CalibrationOffer& offer) {
   // Window-modal, without a nested event loop: the window's handlers stay
   // as they are while it is open.
   dialog->open();
+}
+
+void Form1::ShowMenuChoices(const MenuChoices& choices) {
+  portMenu_->setTitle(MenuText(choices.portMenu));
+  // The entries are kept and relabelled: one of them may be the action whose
+  // click brought the panel here, and an entry no longer needed goes only
+  // once that click is over.
+  while (portActions_.size() > static_cast<qsizetype>(choices.ports.size())) {
+    QAction* gone = portActions_.takeLast();
+    portGroup_->removeAction(gone);
+    portMenu_->removeAction(gone);
+    gone->deleteLater();
+  }
+  while (portActions_.size() < static_cast<qsizetype>(choices.ports.size())) {
+    const std::size_t entry = static_cast<std::size_t>(portActions_.size());
+    auto* action = new QAction(portMenu_);
+    action->setObjectName(QStringLiteral("PortEntry%1").arg(entry));
+    action->setCheckable(true);
+    portGroup_->addAction(action);
+    portMenu_->addAction(action);
+    connect(action, &QAction::triggered, this, [this, entry] { panel_->PortChosen(entry); });
+    portActions_.push_back(action);
+  }
+  for (std::size_t i = 0; i < choices.ports.size(); ++i) {
+    QAction* action = portActions_[static_cast<qsizetype>(i)];
+    const QSignalBlocker quiet(action);
+    action->setText(MenuText(choices.ports[i].text));
+    action->setChecked(choices.ports[i].checked);
+    action->setEnabled(choices.ports[i].enabled);
+  }
+  if (choices.remote) {
+    const QSignalBlocker quiet(remoteAction_);
+    remoteAction_->setText(MenuText(choices.remote->text));
+    remoteAction_->setChecked(choices.remote->checked);
+    remoteAction_->setEnabled(choices.remote->enabled);
+  }
+  // In the window's menu only what the panel offers.
+  const bool anyPort = !choices.ports.empty();
+  const bool any = anyPort || choices.remote.has_value();
+  const auto show = [this](QAction* action, bool shown) {
+    if (shown && !actions().contains(action)) addAction(action);
+    if (!shown && actions().contains(action)) removeAction(action);
+  };
+  show(connectionsSeparator_, any);
+  show(portMenu_->menuAction(), anyPort);
+  show(remoteAction_, choices.remote.has_value());
 }
 
 int Form1::TextWidth(const std::string& text) const {

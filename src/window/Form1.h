@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -13,9 +14,11 @@
 #include "window/RemoteTuning.h"
 
 class QAction;
+class QActionGroup;
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class QTimer;
@@ -58,10 +61,13 @@ class QtPoster;
 // each hands its input to the panel.
 //
 // The context menu (added to the original design) holds "Kalibrieren …"
-// (Ctrl+K, the CalibrationDialog) and the checkable "Feinabstimmung". With a
-// settings file the window remembers fine tuning, the two presets (when a
-// preset button takes a valid one, and on close), the calibration, and on
-// close the last frequency it programmed.
+// (Ctrl+K, the CalibrationDialog) and the checkable "Feinabstimmung", and
+// with the setup's connections the submenu "Serieller Anschluss" (the
+// machine's ports and "Emulierter Chip", listed afresh as it opens) and the
+// checkable "Fernsteuerung (127.0.0.1:4532)". With a settings file the window
+// remembers fine tuning, the two presets (when a preset button takes a valid
+// one, and on close), the calibration, the port and the remote control, and
+// on close the last frequency it programmed on a serial port.
 class Form1 : public QWidget, public RemoteTuning, private PanelView {
   Q_OBJECT
 
@@ -117,6 +123,7 @@ class Form1 : public QWidget, public RemoteTuning, private PanelView {
   void StartSlowTimer(std::chrono::milliseconds after) override;
   void StopSlowTimer() override;
   void OpenCalibration(const CalibrationOffer& offer) override;
+  void ShowMenuChoices(const MenuChoices& choices) override;
   int TextWidth(const std::string& text) const override;
   BandRoom Band() const override;
   std::string Elided(const std::string& text, Elision where, int width) const override;
@@ -133,6 +140,11 @@ class Form1 : public QWidget, public RemoteTuning, private PanelView {
   QLabel* statusLine_ = nullptr;
   QAction* calibrateAction_ = nullptr;
   QAction* fineAction_ = nullptr;
+  QAction* connectionsSeparator_ = nullptr;
+  QMenu* portMenu_ = nullptr;          // "Serieller Anschluss"
+  QActionGroup* portGroup_ = nullptr;  // its entries, one checked
+  QList<QAction*> portActions_;        // entry i chooses the panel's port entry i
+  QAction* remoteAction_ = nullptr;    // "Fernsteuerung (...)"
   QString shownStatus_;  // the full text last announced by statusChanged
 
   std::unique_ptr<QtPoster> poster_;  // outlives the panel, whose engine posts through it

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include "backend/PortFactory.h"
+#include "panel/ConnectionChoices.h"
+#include "remote/ListenAddress.h"
 #include "settings/ReferenceChoice.h"
 #include "settings/UserSettings.h"
 #include "text/CheckedOutput.h"
@@ -19,8 +21,8 @@
 #include "window/Form1.h"
 #include "window/Form1Setup.h"
 #include "window/StatusFile.h"
-#include "window/RemoteControl.h"
 #include "window/WindowOptions.h"
+#include "window/WindowRemoteSwitch.h"
 
 namespace {
 
@@ -63,31 +65,36 @@ int PrintHelp(const QString& help) {
 int Run(QApplication& app, const ics307::WindowOptions& options,
         const std::optional<ics307::StatusFile>& statusFile) {
   using namespace ics307;
-  // Listening comes first: an address that cannot be bound ends the program
-  // before the port is opened.
-  RemoteControl remote;
+  // The port and the remote control: this run's options, else what the user
+  // last chose in the window's menu.
+  UserSettings settings;
+  ConnectionChoices choices(ConnectionChoices::SystemPorts(), &settings, options.port,
+                            options.listen.has_value());
+  // Listening on an address given on the command line comes first: one that
+  // cannot be bound ends the program before the port is opened. Remote
+  // control remembered on listens on rigctld's own 127.0.0.1:4532, started
+  // with the window, which tells in its status line when it cannot.
+  WindowRemoteSwitch remote(options.listen.value_or(ListenAddress{}));
   if (options.listen) {
-    std::string error;
-    if (!remote.Listen(*options.listen, &error)) {
+    if (const auto error = remote.Start()) {
       std::fprintf(stderr, "ics307-window: cannot listen on %s: %s\n",
-                   options.listen->Text().c_str(), error.c_str());
+                   options.listen->Text().c_str(), error->c_str());
       return 1;
     }
   }
 
   // The emulated chip carries the run's reference, as the readouts assume it.
-  UserSettings settings;
   const ReferenceChoice reference = ChooseReference(options.referenceKHz, settings);
-  PortOptions portOptions = options.port;
-  portOptions.referenceKHz = reference.referenceKHz;
-  ChosenPort chosen = MakePort(portOptions);
+  ChosenPort chosen = choices.MakePort(reference.referenceKHz);
   Form1Setup setup;
   setup.portName = chosen.name;
   setup.readBack = chosen.readBack;
   setup.reference = reference;
   setup.settings = &settings;
   // The emulated chip is not the one on the port: its frequency is not recorded.
-  setup.recordProgrammed = !options.port.simulate;
+  setup.recordProgrammed = !choices.port().emulated;
+  setup.connections = &choices;
+  setup.remote = &remote;
 
   // The window owns the port: closing it waits for the running transfer,
   // then the port is closed on the thread that drove it.

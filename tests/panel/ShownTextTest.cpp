@@ -50,6 +50,7 @@ TEST(ShownText, TheDefaultViewElidesByCharacters) {
     void StartSlowTimer(std::chrono::milliseconds) override {}
     void StopSlowTimer() override {}
     void OpenCalibration(const CalibrationOffer&) override {}
+    void ShowMenuChoices(const MenuChoices&) override {}
   } view;
   EXPECT_EQ(view.Elided("abcdefgh", PanelView::Elision::Right, 8), "abcdefgh");
   EXPECT_EQ(view.Elided("abcdefgh", PanelView::Elision::Right, 5), "abcd…");

@@ -66,6 +66,42 @@ TEST_F(SettingsFile, FineAndPresetsAreRemembered) {
   EXPECT_EQ(again.presetText(2), "14 000 kHz, ä");
 }
 
+// The window's port and remote control: a file written before they existed
+// reads as never chosen and keeps what it had; a device and the emulated
+// chip each replace the other.
+TEST_F(SettingsFile, ThePortAndTheRemoteControlAreRememberedBesideTheOldKeys) {
+  std::ofstream(Path()) << "[reference]\nkhz=20000.6\n\n[window]\nfine=true\npreset1=7074\n";
+  {
+    UserSettings old(Path());
+    EXPECT_EQ(old.portText(), std::nullopt);
+    EXPECT_FALSE(old.emulated());
+    EXPECT_FALSE(old.remote());
+    ASSERT_EQ(old.StorePort("/dev/ttyUSB0"), std::nullopt);
+    ASSERT_EQ(old.StoreRemote(true), std::nullopt);
+  }
+  struct Step {
+    const char* device;  // nullptr: the emulated chip
+    std::optional<std::string> port;
+    bool emulated;
+  };
+  for (const Step& step : {Step{nullptr, std::nullopt, true}, Step{"COM12", "COM12", false},
+                           Step{nullptr, std::nullopt, true}}) {
+    SCOPED_TRACE(step.device ? step.device : "emulated");
+    ASSERT_EQ(step.device ? UserSettings(Path()).StorePort(step.device)
+                          : UserSettings(Path()).StoreEmulated(),
+              std::nullopt);
+    const UserSettings after(Path());
+    EXPECT_EQ(after.portText(), step.port);
+    EXPECT_EQ(after.emulated(), step.emulated);
+    EXPECT_TRUE(after.remote());
+    EXPECT_TRUE(after.fine());
+    EXPECT_EQ(after.presetText(1), "7074");
+    EXPECT_EQ(after.referenceText(), "20000.6");
+  }
+  ASSERT_EQ(UserSettings(Path()).StoreRemote(false), std::nullopt);
+  EXPECT_FALSE(UserSettings(Path()).remote());
+}
+
 TEST_F(SettingsFile, AFileThatCannotBeWrittenSaysSo) {
   std::ofstream(FilePath("blocker")) << "x";
   const std::string path = FilePath("blocker") + "/ics307.ini";

@@ -31,6 +31,8 @@ class WindowProgramTest : public QObject {
   void startsOnThePortItIsTold();
   void refusesBadOptions_data();
   void refusesBadOptions();
+  void startsOnTheRememberedPortUnlessTold_data();
+  void startsOnTheRememberedPortUnlessTold();
   void takesItsReferenceFromTheSettingsFileOrTheCommandLine_data();
   void takesItsReferenceFromTheSettingsFileOrTheCommandLine();
   void helpThatCannotBeWrittenIsAFailure();
@@ -103,6 +105,53 @@ void WindowProgramTest::startsOnThePortItIsTold() {
   const Run r = Start(args);
   QCOMPARE(r.exitCode, 0);
   QVERIFY2(r.status.startsWith(status), qPrintable(r.status));
+}
+
+// The port chosen in the window's menu last time is where it starts; --port
+// and --simulate override it for the run and leave it stored. Every row
+// names a port or the emulated chip, so none falls back to "COM1:".
+void WindowProgramTest::startsOnTheRememberedPortUnlessTold_data() {
+  QTest::addColumn<QString>("stored");  // the [window] group's line
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("status");
+  const QString pts = QString::fromStdString(pty_.slavePath());
+  const QString emulated = QStringLiteral("emulated=true");
+  const QString port = QStringLiteral("port=") + pts;
+  QTest::newRow("the emulated chip") << emulated << QStringList{}
+                                     << "Emulierter Chip: noch nicht programmiert.";
+  QTest::newRow("a pseudo-terminal") << port << QStringList{}
+                                     << QStringLiteral("Port „%1“: offen und bereit.").arg(pts);
+  QTest::newRow("--simulate over the pseudo-terminal")
+      << port << QStringList{"--simulate"} << "Emulierter Chip: noch nicht programmiert.";
+  QTest::newRow("--port over the emulated chip")
+      << emulated << QStringList{"--port", "/dev/ics307-no-such-device"}
+      << "Port „/dev/ics307-no-such-device“ lässt sich nicht öffnen";
+}
+
+void WindowProgramTest::startsOnTheRememberedPortUnlessTold() {
+  QFETCH(QString, stored);
+  QFETCH(QStringList, args);
+  QFETCH(QString, status);
+  const QString folder = dir_.filePath(QStringLiteral("config/ics307"));
+  const QString path = folder + QStringLiteral("/ics307.ini");
+  QVERIFY(QDir().mkpath(folder));
+  {
+    QFile ini(path);
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QByteArrayLiteral("[window]\n") + stored.toUtf8() + '\n');
+  }
+  const Run r = Start(args);
+  QFile ini(path);
+  QVERIFY(ini.open(QIODevice::ReadOnly));
+  const QString after = QString::fromUtf8(ini.readAll());
+  ini.close();
+  QFile::remove(path);
+  QCOMPARE(r.exitCode, 0);
+  QVERIFY2(r.status.startsWith(status), qPrintable(r.status));
+  // What the command line chose is not stored.
+  QVERIFY2(after.contains(stored + QLatin1Char('\n')), qPrintable(after));
+  QVERIFY2(after.count(QStringLiteral("port=")) + after.count(QStringLiteral("emulated=")) == 1,
+           qPrintable(after));
 }
 
 void WindowProgramTest::refusesBadOptions_data() {
