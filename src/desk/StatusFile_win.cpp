@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <vector>
+
 #include "serial/WindowsErrorText.h"
 
 namespace ics307 {
@@ -15,10 +18,9 @@ std::string LastError() { return WindowsErrorText(GetLastError()); }
 bool NamesADevice(const std::wstring& path) {
   const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (needed == 0) return false;
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  full.resize(length < needed ? length : 0);
-  return full.rfind(L"\\\\.\\", 0) == 0;
+  std::vector<wchar_t> full(needed + 1, L'\0');
+  if (GetFullPathNameW(path.c_str(), needed, full.data(), nullptr) >= needed) return false;
+  return std::wcsncmp(full.data(), L"\\\\.\\", 4) == 0;
 }
 
 }  // namespace
