@@ -348,7 +348,9 @@ void NativeForm::Command(int id, int code) {
       panel_->CalibrateRequested();
       break;
     case kFineTuning:
-      panel_->FineToggled(!fine_);
+      // The check mark is the menu's own, as a checkable action's is on Linux.
+      fine_ = !fine_;
+      panel_->FineToggled(fine_);
       break;
     default:
       break;  // IDOK and IDCANCEL from the dialog keys: nothing, as on Linux
@@ -444,8 +446,14 @@ void NativeForm::ShowMenu(LPARAM where) {
   const std::wstring fine = Wide(FineTuningActionText());
   AppendMenuW(menu, MF_STRING, kCalibrate, calibrate.c_str());
   AppendMenuW(menu, MF_STRING | (fine_ ? MF_CHECKED : MF_UNCHECKED), kFineTuning, fine.c_str());
-  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+  // The menu's owner must be in front for the menu to take the keyboard and
+  // to close when the user clicks elsewhere; the choice comes back here
+  // rather than as a posted WM_COMMAND.
+  SetForegroundWindow(window_);
+  const BOOL chosen = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+                                     at.x, at.y, 0, window_, nullptr);
   DestroyMenu(menu);
+  if (chosen != 0) Command(chosen, 0);
 }
 
 HWND NativeForm::PresetBox(int button) const { return button == 1 ? text3_ : text4_; }
