@@ -76,7 +76,8 @@ CalibrationWindow::CalibrationWindow(HWND owner, const CalibrationOffer& offer, 
                SWP_NOSIZE | SWP_NOZORDER);
   EnableWindow(owner_, FALSE);
   ShowWindow(window_, SW_SHOW);
-  SetFocus(offer.canMeasure ? measured_ : cancel_);
+  focus_ = offer.canMeasure ? measured_ : cancel_;
+  SetFocus(focus_);
 }
 
 CalibrationWindow::~CalibrationWindow() {
@@ -199,6 +200,15 @@ LRESULT CalibrationWindow::Handle(UINT message, WPARAM w, LPARAM l) {
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
       }
       break;
+    case WM_ACTIVATE:
+      // The focus goes back to the control that had it, the reading at first.
+      if (LOWORD(w) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+      } else if (focus_ != nullptr) {
+        SetFocus(focus_);
+      }
+      return 0;
     case WM_CLOSE:
       Close();
       return 0;

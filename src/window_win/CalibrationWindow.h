@@ -56,6 +56,7 @@ class CalibrationWindow {
   HWND accept_ = nullptr;
   HWND resetButton_ = nullptr;
   HWND cancel_ = nullptr;
+  HWND focus_ = nullptr;  // the control that had the focus when the dialog was last left
   bool done_ = false;  // closed, waiting to be let go of
 };
 

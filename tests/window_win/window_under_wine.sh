@@ -17,7 +17,8 @@
 #   - Ctrl+K opens "Referenz kalibrieren", a bad reading keeps it open and
 #     grows it, Escape closes it;
 #   - Alt+F4 ends the program with status 0;
-#   - --quit-when-shown ends on its own once the window is up.
+#   - --quit-when-shown ends on its own once the window is up;
+#   - at 144 DPI the client area is 7125 x 3645 twips still (713 x 365 pixels).
 # Its own wine prefix and server, made with DISPLAY set (wine's windows only
 # appear on a display known to the first wine process of a server), every
 # wine start through wine-namespace; wine's output goes to files.
@@ -67,7 +68,7 @@ wait_until() {
 status_says() { grep -qF -- "$1" "$work/status" 2>/dev/null; }
 status_lacks() { ! grep -qF -- "$1" "$work/status" 2>/dev/null; }
 display_ready() { [ -s "$work/display" ]; }
-pixel() { python3 "$here/x11_capture.py" pixel "$wid" "$1" "$2"; }
+pixel() { python3 "$here/x11_window.py" pixel "$wid" "$1" "$2"; }
 pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 # A window of the program with this exact title is mapped, or not.
 shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
@@ -81,6 +82,9 @@ menu_open() {
   return 1
 }
 menu_closed() { ! menu_open; }
+ended() { ! kill -0 "$window_pid" 2>/dev/null; }
+slider_at() { [ "$(slider_khz)" = "$1" ]; }
+slider_moved_from() { [ "$(slider_khz)" != "$1" ]; }
 # The slider's value as the window's remote control answers it, kHz.
 slider_khz() {
   python3 - "$port" <<'PY'
@@ -152,21 +156,21 @@ wait_until status_says "liefert 30000 kHz an CLK2." || fail "End did not retune 
 xdotool key Home
 wait_until status_says "liefert 2000 kHz an CLK2." || fail "Home did not retune to 2000"
 xdotool key Page_Up
-wait_until test "$(slider_khz)" = 2010 || fail "Page Up: the slider is at $(slider_khz), not 2010"
+wait_until slider_at 2010 || fail "Page Up: the slider is at $(slider_khz), not 2010"
 xdotool key Up Down Down
-wait_until test "$(slider_khz)" = 2009 || fail "Up, Down, Down: the slider is at $(slider_khz), not 2009"
+wait_until slider_at 2009 || fail "Up, Down, Down: the slider is at $(slider_khz), not 2009"
 echo "slider keys: Right, End, Home, Page Up, Up, Down"
 
 # A drag: the thumb (at the left end after Home) is carried to the middle;
 # while it is held the value stays, and where it is let go the chip is set.
 xdotool key Home
-wait_until test "$(slider_khz)" = 2000 || fail "Home: the slider is at $(slider_khz)"
+wait_until slider_at 2000 || fail "Home: the slider is at $(slider_khz)"
 xdotool mousemove --window "$wid" 65 52 mousedown 1
 for x in 100 150 200 238; do xdotool mousemove --window "$wid" "$x" 52; sleep 0.2; done
 held=$(slider_khz)
 xdotool mouseup 1
 [ "$held" = 2000 ] || fail "the slider changed to $held while its thumb was held"
-wait_until test "$(slider_khz)" != 2000 || fail "the dropped thumb did not retune"
+wait_until slider_moved_from 2000 || fail "the dropped thumb did not retune"
 dropped=$(slider_khz)
 [ "$dropped" -gt 10000 ] && [ "$dropped" -lt 20000 ] || fail "the thumb was dropped at $dropped kHz, not mid-way"
 echo "drag: held at 2000 kHz, dropped at $dropped kHz"
@@ -222,9 +226,11 @@ wait_until shown "Referenz kalibrieren" || fail "Ctrl+K opened no calibration di
 dialog=$(xdotool search --onlyvisible --name "^Referenz kalibrieren\$" | head -n1)
 height() { xwininfo -id "$dialog" | awk '/Height:/ {print $2}'; }
 before=$(height)
+grown() { [ "$(height)" -gt "$before" ]; }
+xdotool windowfocus --sync "$dialog"
 xdotool type abc
 xdotool key Return
-wait_until test "$(height)" -gt "$before" || fail "a bad reading did not grow the dialog with its explanation"
+wait_until grown || fail "a bad reading did not grow the dialog with its explanation"
 shown "Referenz kalibrieren" || fail "a bad reading closed the dialog"
 xdotool key Escape
 wait_until gone "Referenz kalibrieren" || fail "Escape did not close the dialog"
@@ -237,7 +243,8 @@ wait_until status_says "liefert 4000 kHz an CLK2." || fail "the window does not 
 echo "calibration: Ctrl+K opens, a bad reading is explained, Escape closes"
 
 # Alt+F4 closes the window and ends the program.
-xdotool key alt+F4
+xdotool windowfocus --sync "$wid" key alt+F4
+wait_until ended || fail "Alt+F4 did not end the program"
 wait "$window_pid"
 status=$?
 window_pid=""
@@ -251,4 +258,22 @@ status=$?
 [ "$status" -eq 0 ] || fail "--quit-when-shown exited $status"
 status_says "Emulierter Chip: noch nicht programmiert." || fail "--quit-when-shown ended before the port's state was shown"
 echo "--quit-when-shown: exit 0"
+
+# At 144 DPI (the system's setting, which the window follows) the client
+# area is 7125 x 3645 twips at 10 twips a pixel, rounded: 713 x 365.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >"$work/reg.out" 2>&1 ||
+  fail "cannot set 144 DPI: $(cat "$work/reg.out")"
+wine "$exe" --simulate >"$work/dpi.out" 2>"$work/dpi.err" &
+window_pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name "^ICS307-2 Programmierbarer Quarzgenerator\$" | head -n1)
+[ -n "$wid" ] || fail "window not found at 144 DPI"
+size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = "713x365" ] || fail "client area $size at 144 DPI, not 713x365"
+xdotool windowfocus --sync "$wid" key alt+F4
+wait_until ended || fail "Alt+F4 did not end the program at 144 DPI"
+wait "$window_pid"
+status=$?
+window_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status at 144 DPI"
+echo "144 DPI: client area $size"
 echo "PASS"

@@ -2,8 +2,8 @@
 """Reads the pixels of an X window (on $DISPLAY) through libX11, without
 ImageMagick or xwd:
 
-  x11_capture.py png WINDOW FILE.png      the window's contents as a PNG
-  x11_capture.py pixel WINDOW X Y         one pixel as rrggbb (hex)
+  x11_window.py png WINDOW FILE.png      the window's contents as a PNG
+  x11_window.py pixel WINDOW X Y         one pixel as rrggbb (hex)
 
 WINDOW is an X window id (decimal or 0x...). Standard library only (ctypes,
 zlib); 24- and 32-bit TrueColor screens, as Xvfb's.
@@ -45,7 +45,7 @@ def open_x():
     x.XDestroyImage = None  # a macro in Xlib; the process ends right after
     display = x.XOpenDisplay(None)
     if not display:
-        sys.exit("x11_capture: cannot open the display (DISPLAY not set?)")
+        sys.exit("x11_window: cannot open the display (DISPLAY not set?)")
     return x, display
 
 
@@ -53,11 +53,11 @@ def grab(window):
     x, display = open_x()
     attributes = XWindowAttributes()
     if not x.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
-        sys.exit("x11_capture: no window %#x" % window)
+        sys.exit("x11_window: no window %#x" % window)
     w, h = attributes.width, attributes.height
     image = x.XGetImage(display, window, 0, 0, w, h, ALL_PLANES, ZPIXMAP)
     if not image:
-        sys.exit("x11_capture: cannot read window %#x" % window)
+        sys.exit("x11_window: cannot read window %#x" % window)
     rows = []
     for row in range(h):
         values = [x.XGetPixel(image, col, row) for col in range(w)]
@@ -86,7 +86,7 @@ def main():
         image = x.XGetImage(display, int(sys.argv[2], 0), int(sys.argv[3]), int(sys.argv[4]), 1, 1,
                             ALL_PLANES, ZPIXMAP)
         if not image:
-            sys.exit("x11_capture: cannot read the pixel")
+            sys.exit("x11_window: cannot read the pixel")
         print("%06x" % (x.XGetPixel(image, 0, 0) & 0xFFFFFF))
     else:
         sys.exit(__doc__)
