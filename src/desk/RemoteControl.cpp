@@ -12,7 +12,7 @@ RemoteControl::RemoteControl(Poster& window) : windowPoster_(window) {
   // On the server's thread: the count goes to the window's.
   server_.events().clientCountChanged = [this](int count) {
     clients_.store(count);
-    windowPoster_.Post([self = std::weak_ptr<RemoteControl*>(self_), count] {
+    windowPoster_.Post([self = weakSelf_, count] {
       if (const std::shared_ptr<RemoteControl*> control = self.lock()) (*control)->ShowClients(count);
     });
   };
@@ -48,7 +48,7 @@ void RemoteControl::Attach(RemoteTuning& window) {
       io_.run();
     } catch (const std::exception& e) {
       const std::string what = e.what();
-      windowPoster_.Post([self = std::weak_ptr<RemoteControl*>(self_), what] {
+      windowPoster_.Post([self = weakSelf_, what] {
         const std::shared_ptr<RemoteControl*> control = self.lock();
         if (control && (*control)->window_ != nullptr) {
           (*control)->window_->setRemoteNote(InternalErrorText(what));

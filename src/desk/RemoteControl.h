@@ -63,8 +63,11 @@ class RemoteControl {
   // Keeps run() going while the server has nothing to wait for.
   asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
   std::thread thread_;  // runs io_ from Attach on
-  // Expires with this object, so work still on its way to the window finds nothing to call.
+  // Expires with this object, so work still on its way to the window finds
+  // nothing to call. The server's thread copies only weakSelf_, which never
+  // changes; self_ is let go of on the window's thread.
   std::shared_ptr<RemoteControl*> self_ = std::make_shared<RemoteControl*>(this);
+  const std::weak_ptr<RemoteControl*> weakSelf_ = self_;
 };
 
 }  // namespace ics307
