@@ -11,7 +11,7 @@
 
 #include "panel/PanelView.h"
 #include "window/Form1Setup.h"
-#include "window/RemoteTuning.h"
+#include "desk/RemoteTuning.h"
 
 class QAction;
 class QActionGroup;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QTimer>
@@ -20,9 +21,10 @@
 #include "text/QuotedText.h"
 #include "window/Form1.h"
 #include "window/Form1Setup.h"
-#include "window/StatusFile.h"
-#include "window/WindowOptions.h"
-#include "window/WindowRemoteSwitch.h"
+#include "window/QtPoster.h"
+#include "desk/StatusFile.h"
+#include "desk/WindowOptions.h"
+#include "desk/WindowRemoteSwitch.h"
 
 namespace {
 
@@ -53,10 +55,10 @@ void FollowStatus(const ics307::Form1& form, const ics307::StatusFile& file) {
 }
 
 // The help goes to standard output; if that takes nothing, say so and fail.
-int PrintHelp(const QString& help) {
+int PrintHelp(const std::string& help) {
   ics307::CheckedOutput output(stdout);
   std::ostream out(&output);
-  out << help.toLatin1().constData();  // the arguments' bytes, as typed
+  out << help;  // the arguments' bytes, as typed
   if (output.Close()) return 0;
   std::fprintf(stderr, "ics307-window: cannot write the output: %s\n", output.failure().c_str());
   return 1;
@@ -74,7 +76,9 @@ int Run(QApplication& app, const ics307::WindowOptions& options,
   // cannot be bound ends the program before the port is opened. Remote
   // control remembered on listens on rigctld's own 127.0.0.1:4532, started
   // with the window, which tells in its status line when it cannot.
-  WindowRemoteSwitch remote(options.listen.value_or(ListenAddress{}));
+  // Made before the remote control, which posts to the window through it, and gone after it.
+  QtPoster remotePoster;
+  WindowRemoteSwitch remote(remotePoster, options.listen.value_or(ListenAddress{}));
   if (options.listen) {
     if (const auto error = remote.Start()) {
       std::fprintf(stderr, "ics307-window: cannot listen on %s: %s\n",
@@ -118,10 +122,12 @@ int Run(QApplication& app, const ics307::WindowOptions& options,
 int main(int argc, char** argv) {
   // Checked before the QApplication exists, which needs a display: --help and
   // a bad option must work on a terminal without one.
-  const ics307::WindowOptions options = ics307::ParseWindowOptions(ics307::CommandLineOf(argc, argv));
+  // The arguments are bytes to the system, and a device path need not be UTF-8.
+  const ics307::WindowOptions options =
+      ics307::ParseWindowOptions(std::vector<std::string>(argv, argv + argc));
   if (options.showHelp) return PrintHelp(options.helpText);
-  if (!options.error.isEmpty()) {
-    std::fprintf(stderr, "ics307-window: %s\n", options.error.toLatin1().constData());
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "ics307-window: %s\n", options.error.c_str());
     return 2;
   }
   // The status file is tried before the port is opened: a path that cannot

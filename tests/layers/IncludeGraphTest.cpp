@@ -98,13 +98,17 @@ TEST(IncludeGraph, TheFoldersOfSrcFormNoLoop) {
   }
 }
 
+// The windows reach the port through the port factory only; from the serial
+// folder they (and what they share) may take the system's words for a Win32
+// error and the UTF-16 conversions, nothing else.
 TEST(IncludeGraph, TheProgramsNeverIncludeTheEmulatorOrTheSerialBackendDirectly) {
+  const std::set<std::string> programs = {"window", "window_win", "desk", "cli"};
   for (const Include& inc : ReadIncludes()) {
     const std::string from = Folder(inc.file);
-    if (from != "window" && from != "cli") continue;
+    if (programs.count(from) == 0) continue;
     EXPECT_NE(Folder(inc.target), "emulator") << inc.file << " includes " << inc.target;
-    if (from == "window") {
-      EXPECT_NE(Folder(inc.target), "serial") << inc.file << " includes " << inc.target;
+    if (from != "cli" && Folder(inc.target) == "serial") {
+      EXPECT_EQ(inc.target, "serial/WindowsErrorText.h") << inc.file << " includes " << inc.target;
     }
   }
 }
@@ -195,9 +199,10 @@ bool IsSystemApiHeader(const std::string& target) {
   return std::regex_match(target, kApi);
 }
 
+// The Windows window's folder builds for Windows only, and all of it is Win32.
 bool IsPlatformFile(const std::string& file) {
   static const std::regex kPlatform(R"(_(unix|win)\.(cpp|h)$)");
-  return std::regex_search(file, kPlatform);
+  return std::regex_search(file, kPlatform) || Folder(file) == "window_win";
 }
 
 TEST(IncludeGraph, SystemHeadersStayInThePlatformFiles) {

@@ -22,8 +22,9 @@
 #include "remote/ListenAddress.h"
 #include "settings/UserSettings.h"
 #include "window/Form1.h"
-#include "window/RemoteControl.h"
-#include "window/WindowRemoteSwitch.h"
+#include "desk/RemoteControl.h"
+#include "desk/WindowRemoteSwitch.h"
+#include "window/QtPoster.h"
 
 using namespace ics307;
 using namespace ics307::testing;
@@ -56,7 +57,7 @@ ListenAddress AnyFreePort() {
 // file of its own.
 struct MenuWindow {
   MenuWindow(const std::string& pty, const ListenAddress& listen = AnyFreePort())
-      : settings(dir.filePath(QStringLiteral("ics307.ini")).toStdString()), remote(listen) {
+      : settings(dir.filePath(QStringLiteral("ics307.ini")).toStdString()), remote(poster, listen) {
     ConnectionChoices::Ports ports = ConnectionChoices::SystemPorts();
     ports.list = [pty] { return std::vector<SerialPortEntry>{{pty, "Pseudo-Terminal", false}}; };
     ports.com1 = "/dev/ics307-no-such-device";  // never the machine's own first port
@@ -91,6 +92,7 @@ struct MenuWindow {
   QTemporaryDir dir;
   UserSettings settings;
   std::unique_ptr<ConnectionChoices> choices;
+  QtPoster poster;  // the server posts to the window through it; outlives the switch
   WindowRemoteSwitch remote;
   std::unique_ptr<Form1> form;
 };
@@ -182,7 +184,8 @@ void Form1MenuTest::remoteControlOnAnswersOnItsPortAndOffCloses() {
 // Another server holds the address: the window runs on without remote
 // control and says why; the menu keeps the user's choice.
 void Form1MenuTest::aRemotePortThatIsTakenIsToldInTheStatusLine() {
-  RemoteControl holder;
+  QtPoster holderPoster;
+  RemoteControl holder(holderPoster);
   std::string error;
   QVERIFY(holder.Listen(AnyFreePort(), &error));
   MenuWindow w(pty_.slavePath(), holder.address());

@@ -21,7 +21,8 @@
 #include "emulator/Ics307Emulator.h"
 #include "tuning/FindDividers.h"
 #include "window/Form1.h"
-#include "window/RemoteControl.h"
+#include "desk/RemoteControl.h"
+#include "window/QtPoster.h"
 #include "QtText.h"
 #include "panel/StatusTexts.h"
 
@@ -86,7 +87,8 @@ struct RemoteWindow {
   Ics307Emulator chip;
   RecordingPort recorder;
   GatedPort gate;
-  RemoteControl remote;
+  QtPoster windowPoster;  // outlives the remote control, which posts through it
+  RemoteControl remote{windowPoster};
   bool listening = false;
   std::unique_ptr<Form1> form;
 };

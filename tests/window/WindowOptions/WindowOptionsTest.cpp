@@ -1,8 +1,31 @@
-#include "window/WindowOptions.h"
+#include "desk/WindowOptions.h"
 
 #include <QTest>
 
+#include <string>
+#include <vector>
+
 using namespace ics307;
+
+namespace {
+
+// The options as the Qt harness compares them: texts as QStrings.
+struct ParsedOptions : WindowOptions {
+  explicit ParsedOptions(const WindowOptions& options)
+      : WindowOptions(options),
+        error(QString::fromStdString(options.error)),
+        helpText(QString::fromStdString(options.helpText)) {}
+  QString error;
+  QString helpText;
+};
+
+ParsedOptions ParseWindowOptions(const QStringList& arguments) {
+  std::vector<std::string> bytes;
+  for (const QString& argument : arguments) bytes.push_back(argument.toStdString());
+  return ParsedOptions(ics307::ParseWindowOptions(bytes));
+}
+
+}  // namespace
 
 class WindowOptionsTest : public QObject {
   Q_OBJECT
@@ -48,7 +71,7 @@ void WindowOptionsTest::parses() {
   QFETCH(QString, statusFile);
   QFETCH(bool, quitWhenShown);
   QFETCH(bool, error);
-  const WindowOptions o = ParseWindowOptions(args);
+  const ParsedOptions o = ParseWindowOptions(args);
   QCOMPARE(!o.error.isEmpty(), error);
   if (error) return;
   QCOMPARE(o.port.simulate, simulate);
@@ -81,7 +104,7 @@ void WindowOptionsTest::referenceOption() {
   QFETCH(QStringList, args);
   QFETCH(double, reference);
   QFETCH(QString, error);
-  const WindowOptions o = ParseWindowOptions(args);
+  const ParsedOptions o = ParseWindowOptions(args);
   QVERIFY2(o.error.contains(error), qPrintable(o.error));
   QCOMPARE(o.error.isEmpty(), error.isEmpty());
   QCOMPARE(o.referenceKHz.has_value(), reference != 0.0);
@@ -123,7 +146,7 @@ void WindowOptionsTest::parsesTheListenAddress() {
   QFETCH(QStringList, args);
   QFETCH(QString, listen);
   QFETCH(QString, error);
-  const WindowOptions o = ParseWindowOptions(args);
+  const ParsedOptions o = ParseWindowOptions(args);
   QVERIFY2(o.error.contains(error), qPrintable(o.error));
   QCOMPARE(o.error.isEmpty(), error.isEmpty());
   QCOMPARE(o.listen.has_value(), !listen.isEmpty());

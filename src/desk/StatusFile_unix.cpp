@@ -1,4 +1,4 @@
-#include "window/StatusFile.h"
+#include "desk/StatusFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

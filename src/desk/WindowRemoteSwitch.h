@@ -6,6 +6,7 @@
 
 #include "panel/RemoteSwitch.h"
 #include "remote/ListenAddress.h"
+#include "usecase/Poster.h"
 
 namespace ics307 {
 
@@ -16,11 +17,12 @@ class RemoteTuning;
 // menu: each start makes a RemoteControl afresh on `address`, each stop
 // closes it with its clients. --listen starts it before the window exists,
 // so that an address that cannot be bound ends the program before the port
-// is opened; the server then reaches the window from Attach on. Every call
-// is made on the window's thread.
+// is opened; the server then reaches the window from Attach on, posting to
+// the window's thread through `window`, which must outlive this object. Every
+// call is made on the window's thread.
 class WindowRemoteSwitch : public RemoteSwitch {
  public:
-  explicit WindowRemoteSwitch(const ListenAddress& address);
+  WindowRemoteSwitch(Poster& window, const ListenAddress& address);
   ~WindowRemoteSwitch() override;
   WindowRemoteSwitch(const WindowRemoteSwitch&) = delete;
   WindowRemoteSwitch& operator=(const WindowRemoteSwitch&) = delete;
@@ -39,6 +41,7 @@ class WindowRemoteSwitch : public RemoteSwitch {
   const RemoteControl* control() const { return control_.get(); }
 
  private:
+  Poster& windowPoster_;
   ListenAddress address_;
   RemoteTuning* window_ = nullptr;
   std::unique_ptr<RemoteControl> control_;

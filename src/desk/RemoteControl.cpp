@@ -1,24 +1,28 @@
-#include "window/RemoteControl.h"
+#include "desk/RemoteControl.h"
 
 #include <exception>
+#include <memory>
 
-#include "window/RemoteTuning.h"
+#include "desk/RemoteTuning.h"
 #include "panel/StatusTexts.h"
 
 namespace ics307 {
 
-RemoteControl::RemoteControl() {
+RemoteControl::RemoteControl(Poster& window) : windowPoster_(window) {
   // On the server's thread: the count goes to the window's.
   server_.events().clientCountChanged = [this](int count) {
     clients_.store(count);
-    windowPoster_.Post([this, count] { ShowClients(count); });
+    windowPoster_.Post([self = weakSelf_, count] {
+      if (const std::shared_ptr<RemoteControl*> control = self.lock()) (*control)->ShowClients(count);
+    });
   };
 }
 
 // A CurrentKHz waiting for the window is let go first: the window's loop
 // does not turn while this thread waits for the server's. Work the server
-// posted to the window and not run yet goes with the window's poster.
+// posted to the window and not run yet finds this object gone.
 RemoteControl::~RemoteControl() {
+  self_.reset();
   window_ = nullptr;
   target_.StopAsking();
   serverPoster_.Close();
@@ -44,9 +48,10 @@ void RemoteControl::Attach(RemoteTuning& window) {
       io_.run();
     } catch (const std::exception& e) {
       const std::string what = e.what();
-      windowPoster_.Post([this, what] {
-        if (window_ != nullptr) {
-          window_->setRemoteNote(InternalErrorText(what));
+      windowPoster_.Post([self = weakSelf_, what] {
+        const std::shared_ptr<RemoteControl*> control = self.lock();
+        if (control && (*control)->window_ != nullptr) {
+          (*control)->window_->setRemoteNote(InternalErrorText(what));
         }
       });
     }

@@ -1,11 +1,11 @@
-#include "window/WindowRigTarget.h"
+#include "desk/WindowRigTarget.h"
 
 #include <string>
 #include <utility>
 
 #include "usecase/Poster.h"
 #include "usecase/TransferReport.h"
-#include "window/RemoteTuning.h"
+#include "desk/RemoteTuning.h"
 #include "panel/StatusTexts.h"
 
 namespace ics307 {

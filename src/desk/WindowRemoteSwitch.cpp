@@ -1,12 +1,13 @@
-#include "window/WindowRemoteSwitch.h"
+#include "desk/WindowRemoteSwitch.h"
 
 #include <utility>
 
-#include "window/RemoteControl.h"
+#include "desk/RemoteControl.h"
 
 namespace ics307 {
 
-WindowRemoteSwitch::WindowRemoteSwitch(const ListenAddress& address) : address_(address) {}
+WindowRemoteSwitch::WindowRemoteSwitch(Poster& window, const ListenAddress& address)
+    : windowPoster_(window), address_(address) {}
 
 WindowRemoteSwitch::~WindowRemoteSwitch() = default;
 
@@ -17,7 +18,7 @@ void WindowRemoteSwitch::Attach(RemoteTuning& window) {
 
 std::optional<std::string> WindowRemoteSwitch::Start() {
   if (control_) return std::nullopt;
-  auto control = std::make_unique<RemoteControl>();
+  auto control = std::make_unique<RemoteControl>(windowPoster_);
   std::string error;
   if (!control->Listen(address_, &error)) return error;
   control_ = std::move(control);

@@ -4,14 +4,15 @@
 #include <asio/io_context.hpp>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "remote/AsioPoster.h"
 #include "remote/ListenAddress.h"
 #include "remote/RigctlServer.h"
-#include "window/QtPoster.h"
-#include "window/WindowRigTarget.h"
+#include "desk/WindowRigTarget.h"
+#include "usecase/Poster.h"
 
 namespace ics307 {
 
@@ -25,10 +26,12 @@ class RemoteTuning;
 //
 // The server runs on a thread of its own with its io_context, from Attach
 // until this object goes; whatever it tells the window is posted to the
-// window's thread, the one this object is made on.
+// window's thread through `window`, the window's poster, which must outlive
+// this object; work of this object still waiting there when it goes finds
+// nothing to call.
 class RemoteControl {
  public:
-  RemoteControl();
+  explicit RemoteControl(Poster& window);
   // Stops the server's thread; leaves the window alone, which may be gone already.
   ~RemoteControl();
   RemoteControl(const RemoteControl&) = delete;
@@ -50,7 +53,7 @@ class RemoteControl {
 
   asio::io_context io_;  // first made, last gone: every socket and handler belongs to it
   AsioPoster serverPoster_{io_};
-  QtPoster windowPoster_;
+  Poster& windowPoster_;
   WindowRigTarget target_{serverPoster_, windowPoster_};  // outlives the server, whose sessions use it
   RigctlServer server_{io_, target_};
   ListenAddress address_;
@@ -60,6 +63,11 @@ class RemoteControl {
   // Keeps run() going while the server has nothing to wait for.
   asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
   std::thread thread_;  // runs io_ from Attach on
+  // Expires with this object, so work still on its way to the window finds
+  // nothing to call. The server's thread copies only weakSelf_, which never
+  // changes; self_ is let go of on the window's thread.
+  std::shared_ptr<RemoteControl*> self_ = std::make_shared<RemoteControl*>(this);
+  const std::weak_ptr<RemoteControl*> weakSelf_ = self_;
 };
 
 }  // namespace ics307

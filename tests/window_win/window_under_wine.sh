@@ -1,0 +1,279 @@
+#!/usr/bin/env bash
+# window_under_wine.sh WINE_TOOLS ICS307-WINDOW.EXE WORK_FOLDER
+#
+# Drives ics307-window.exe under wine on a virtual screen (Xvfb) with
+# xdotool, the window on the built-in emulated chip (--simulate), its status
+# line in a file (--status-file), and its remote control on a free port of
+# 127.0.0.1 (--listen) to ask the slider's value:
+#   - --help and a bad option, on standard output / error, exit 0 / 2;
+#   - the window's client area is 7125 x 3645 twips (475 x 243 pixels at 96 DPI);
+#   - slider keys (Right, End, Home, Page Up / Down) program the chip;
+#   - a click on f1, the focus order (Tab, Shift+Tab), a typed preset and
+#     the space bar on f1 / f2;
+#   - a bad preset is refused: the status says why, the chip keeps its
+#     frequency, the box is marked until it is edited;
+#   - a dragged thumb retunes where it is let go, not on the way;
+#   - the context menu (Shift+F10, right click) toggles "Feinabstimmung";
+#   - Ctrl+K opens "Referenz kalibrieren", a bad reading keeps it open and
+#     grows it, Escape closes it;
+#   - Alt+F4 ends the program with status 0;
+#   - --quit-when-shown ends on its own once the window is up;
+#   - at 144 DPI the client area is 7125 x 3645 twips still (713 x 365 pixels).
+# Its own wine prefix and server, made with DISPLAY set (wine's windows only
+# appear on a display known to the first wine process of a server), every
+# wine start through wine-namespace; wine's output goes to files.
+# Exits 77 (skipped) only when Xvfb, xdotool, xwininfo or python3 is missing.
+set -u
+
+tools=${1:?usage: window_under_wine.sh WINE_TOOLS ICS307-WINDOW.EXE WORK_FOLDER}
+exe=${2:?}
+work=${3:?}
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool xwininfo python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool not installed"
+    exit 77
+  fi
+done
+
+rm -rf -- "$work"
+mkdir -p -- "$work"
+export WINEPREFIX=$work/prefix WINEDEBUG=fixme-all WINEDLLOVERRIDES=mscoree,mshtml=
+wine() { "$tools/wine-namespace" /usr/lib/wine/wine64 "$@"; }
+xvfb_pid=""
+window_pid=""
+cleanup() {
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null && wait "$window_pid" 2>/dev/null
+  [ -d "$WINEPREFIX" ] && "$tools/wine-prefix" end >>"$work/prefix.log" 2>&1
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- status file:"; cat "$work/status" 2>/dev/null
+  echo "--- window's standard error:"; cat "$work/window.err" 2>/dev/null
+  exit 1
+}
+
+# Waits (up to about 60 s, a guard against hanging under load, not a speed
+# check) until the command succeeds.
+wait_until() {
+  for _ in $(seq 600); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+status_says() { grep -qF -- "$1" "$work/status" 2>/dev/null; }
+status_lacks() { ! grep -qF -- "$1" "$work/status" 2>/dev/null; }
+display_ready() { [ -s "$work/display" ]; }
+pixel() { python3 "$here/x11_window.py" pixel "$wid" "$1" "$2"; }
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+# A window of the program with this exact title is mapped, or not.
+shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+gone() { ! shown "$1"; }
+# The program's popup menu: a mapped window of its process without a title.
+menu_open() {
+  local w
+  for w in $(xdotool search --onlyvisible --class ics307-window.exe 2>/dev/null); do
+    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && return 0
+  done
+  return 1
+}
+menu_closed() { ! menu_open; }
+ended() { ! kill -0 "$window_pid" 2>/dev/null; }
+slider_at() { [ "$(slider_khz)" = "$1" ]; }
+slider_moved_from() { [ "$(slider_khz)" != "$1" ]; }
+# The slider's value as the window's remote control answers it, kHz.
+slider_khz() {
+  python3 - "$port" <<'PY'
+import socket, sys
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=30) as s:
+    s.sendall(b"f\n")
+    data = b""
+    while not data.endswith(b"\n"):
+        chunk = s.recv(64)
+        if not chunk:
+            break
+        data += chunk
+print(int(data.split()[0]) // 1000)
+PY
+}
+
+# The twips of a control's middle, as pixels at 96 DPI (15 twips a pixel).
+middle() { echo $(( ($1 + $3 / 2) / 15 )) $(( ($2 + $4 / 2) / 15 )); }
+click_at() { xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"; }
+
+# 1. The screen, then the prefix and its server with DISPLAY known to them.
+Xvfb -displayfd 5 -noreset -screen 0 800x600x24 5>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_until display_ready || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+echo "Xvfb on display $DISPLAY"
+"$tools/wine-prefix" fresh >"$work/prefix.log" 2>&1 || fail "no wine prefix: $(tail -n 5 "$work/prefix.log")"
+
+# 2. The help and a bad option.
+wine "$exe" --help >"$work/help.out" 2>"$work/help.err"
+status=$?
+[ "$status" -eq 0 ] || fail "--help exited $status"
+head -n 1 "$work/help.out" | grep -q '^Usage: .*ics307-window\.exe \[options\]' ||
+  fail "--help printed no usage line: $(head -c 300 "$work/help.out")"
+for option in --port --simulate --reference-khz --listen --status-file --quit-when-shown; do
+  grep -qF -- "$option" "$work/help.out" || fail "--help does not list $option"
+done
+wine "$exe" --baud 9600 >"$work/bad.out" 2>"$work/bad.err"
+status=$?
+[ "$status" -eq 2 ] || fail "a bad option exited $status, not 2"
+grep -qF "ics307-window: Unknown option 'baud'." "$work/bad.err" || fail "bad option: $(cat "$work/bad.err")"
+[ ! -s "$work/bad.out" ] || fail "a bad option wrote to standard output: $(cat "$work/bad.out")"
+wine "$exe" --simulate --port COM7 >"$work/both.out" 2>"$work/both.err"
+status=$?
+[ "$status" -eq 2 ] || fail "--simulate with --port exited $status, not 2"
+echo "--help exit 0, bad options exit 2"
+
+# 3. The window.
+wine "$exe" --simulate --listen 127.0.0.1:0 --status-file "Z:$work/status" \
+  >"$work/window.out" 2>"$work/window.err" &
+window_pid=$!
+wait_until status_says "Emulierter Chip: noch nicht programmiert." || fail "the window did not start"
+port=$(sed -n 's/^Fernsteuerung an 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$work/status")
+[ -n "$port" ] || fail "the status names no remote control port"
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name "^ICS307-2 Programmierbarer Quarzgenerator\$" | head -n1)
+[ -n "$wid" ] || fail "window not found on $DISPLAY"
+# Without a window manager the X window is the client area.
+size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = "475x243" ] || fail "client area $size, not 475x243 (7125 x 3645 twips at 96 DPI)"
+echo "window $wid, client area $size, remote control on port $port"
+
+xdotool windowfocus --sync "$wid" || fail "could not focus the window"
+# The slider has the focus from the start.
+xdotool key Right
+wait_until status_says "Emulierter Chip: liefert 2000 kHz an CLK2." || fail "Right did not retune"
+[ "$(slider_khz)" = 2001 ] || fail "Right: the slider is at $(slider_khz), not 2001"
+xdotool key End
+wait_until status_says "liefert 30000 kHz an CLK2." || fail "End did not retune to 30000"
+xdotool key Home
+wait_until status_says "liefert 2000 kHz an CLK2." || fail "Home did not retune to 2000"
+xdotool key Page_Up
+wait_until slider_at 2010 || fail "Page Up: the slider is at $(slider_khz), not 2010"
+xdotool key Up Down Down
+wait_until slider_at 2009 || fail "Up, Down, Down: the slider is at $(slider_khz), not 2009"
+echo "slider keys: Right, End, Home, Page Up, Up, Down"
+
+# A drag: the thumb (at the left end after Home) is carried to the middle;
+# while it is held the value stays, and where it is let go the chip is set.
+xdotool key Home
+wait_until slider_at 2000 || fail "Home: the slider is at $(slider_khz)"
+xdotool mousemove --window "$wid" 65 52 mousedown 1
+for x in 100 150 200 238; do xdotool mousemove --window "$wid" "$x" 52; sleep 0.2; done
+held=$(slider_khz)
+xdotool mouseup 1
+[ "$held" = 2000 ] || fail "the slider changed to $held while its thumb was held"
+wait_until slider_moved_from 2000 || fail "the dropped thumb did not retune"
+dropped=$(slider_khz)
+[ "$dropped" -gt 10000 ] && [ "$dropped" -lt 20000 ] || fail "the thumb was dropped at $dropped kHz, not mid-way"
+echo "drag: held at 2000 kHz, dropped at $dropped kHz"
+
+# f1 sits at 1920, 2520 twips, 735 x 375.
+click_at $(middle 1920 2520 735 375)
+wait_until status_says "Emulierter Chip: liefert 3500 kHz an CLK2." || fail "a click on f1 did not retune"
+echo "f1 click: 3500 kHz"
+
+# The focus order: from f1 back to the slider (Text3, Text2, Text1, HScroll1),
+# then forward to Text3; a typed preset, Tab to f1 and the space bar.
+xdotool key shift+Tab shift+Tab shift+Tab shift+Tab Page_Up
+wait_until status_says "liefert 3510.2 kHz an CLK2." || fail "Shift+Tab did not lead back to the slider"
+xdotool key Tab Tab Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+xdotool type 4000
+xdotool key Tab space
+wait_until status_says "liefert 4000 kHz an CLK2." || fail "Tab to Text3, 4000, Tab, space did not retune"
+xdotool key Tab Tab space
+wait_until status_says "liefert 7000 kHz an CLK2." || fail "Tab, Tab, space on f2 did not retune"
+echo "focus order, typed preset, space on f1 and f2"
+
+# A bad preset in Text3 (720, 2520 twips, 855 x 375: pixels 48, 168, 57 x 25).
+xdotool key shift+Tab shift+Tab shift+Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+xdotool type abc
+pixel_is 100 172 ffffff || fail "the preset box is not white before: $(pixel 100 172)"
+xdotool key Tab space
+wait_until status_says "f1: „abc“ ist keine Zahl." || fail "the bad preset was not refused"
+status_says "liefert 7000 kHz an CLK2." || fail "a refused preset changed the chip"
+[ "$(slider_khz)" = 7000 ] || fail "a refused preset moved the slider to $(slider_khz)"
+wait_until pixel_is 100 172 ffd0d0 || fail "the refused preset is not marked: $(pixel 100 172)"
+xdotool key shift+Tab BackSpace
+wait_until pixel_is 100 172 ffffff || fail "an edited preset stays marked: $(pixel 100 172)"
+echo "bad preset: refused, marked until edited, chip and slider kept"
+
+# The context menu from the keyboard and with the right button.
+# Up from no choice, or from the first one under the pointer, is the last:
+# "Feinabstimmung".
+xdotool key Tab shift+F10
+wait_until menu_open || fail "Shift+F10 opened no menu"
+xdotool key Up Return
+wait_until status_says "liefert 7000.000 kHz an CLK2." || fail "\"Feinabstimmung\" did not switch fine tuning on"
+wait_until menu_closed || fail "the menu stayed open"
+# An empty spot between the slider and the readouts.
+click_at 200 85 3
+wait_until menu_open || fail "a right click opened no menu"
+xdotool key Up Return
+wait_until status_says "liefert 7000 kHz an CLK2." || fail "\"Feinabstimmung\" did not switch fine tuning off"
+echo "context menu: Shift+F10 and right click toggle Feinabstimmung"
+
+# The calibration dialog.
+xdotool key ctrl+k
+wait_until shown "Referenz kalibrieren" || fail "Ctrl+K opened no calibration dialog"
+dialog=$(xdotool search --onlyvisible --name "^Referenz kalibrieren\$" | head -n1)
+height() { xwininfo -id "$dialog" | awk '/Height:/ {print $2}'; }
+before=$(height)
+grown() { [ "$(height)" -gt "$before" ]; }
+xdotool windowfocus --sync "$dialog"
+xdotool type abc
+xdotool key Return
+wait_until grown || fail "a bad reading did not grow the dialog with its explanation"
+shown "Referenz kalibrieren" || fail "a bad reading closed the dialog"
+xdotool key Escape
+wait_until gone "Referenz kalibrieren" || fail "Escape did not close the dialog"
+xdotool windowfocus --sync "$wid"
+click_at $(middle 720 2520 855 375)
+xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+xdotool type 4000
+click_at $(middle 1920 2520 735 375)
+wait_until status_says "liefert 4000 kHz an CLK2." || fail "the window does not answer after the dialog"
+echo "calibration: Ctrl+K opens, a bad reading is explained, Escape closes"
+
+# Alt+F4 closes the window and ends the program.
+xdotool windowfocus --sync "$wid" key alt+F4
+wait_until ended || fail "Alt+F4 did not end the program"
+wait "$window_pid"
+status=$?
+window_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status after Alt+F4"
+echo "Alt+F4: exit 0"
+
+# --quit-when-shown: up, the port's state shown, and gone.
+rm -f "$work/status"
+wine "$exe" --simulate --quit-when-shown --status-file "Z:$work/status" >"$work/quit.out" 2>"$work/quit.err"
+status=$?
+[ "$status" -eq 0 ] || fail "--quit-when-shown exited $status"
+status_says "Emulierter Chip: noch nicht programmiert." || fail "--quit-when-shown ended before the port's state was shown"
+echo "--quit-when-shown: exit 0"
+
+# At 144 DPI (the system's setting, which the window follows) the client
+# area is 7125 x 3645 twips at 10 twips a pixel, rounded: 713 x 365.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >"$work/reg.out" 2>&1 ||
+  fail "cannot set 144 DPI: $(cat "$work/reg.out")"
+wine "$exe" --simulate >"$work/dpi.out" 2>"$work/dpi.err" &
+window_pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name "^ICS307-2 Programmierbarer Quarzgenerator\$" | head -n1)
+[ -n "$wid" ] || fail "window not found at 144 DPI"
+size=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = "713x365" ] || fail "client area $size at 144 DPI, not 713x365"
+xdotool windowfocus --sync "$wid" key alt+F4
+wait_until ended || fail "Alt+F4 did not end the program at 144 DPI"
+wait "$window_pid"
+status=$?
+window_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status at 144 DPI"
+echo "144 DPI: client area $size"
+echo "PASS"
