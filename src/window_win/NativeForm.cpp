@@ -47,6 +47,10 @@ enum ControlId : int {
   kStatusLine,
   kCalibrate = 201,
   kFineTuning,
+  kRemote,
+  // Entry i of the port submenu; the panel lists far fewer ports than fit.
+  kPortEntry = 301,
+  kPortEntryEnd = 1301,
 };
 
 constexpr UINT kQuitWhenIdle = WM_APP + 1;
@@ -103,6 +107,16 @@ HFONT MakeFont(int pixelHeight) {
 }
 
 std::wstring Wide(const std::string& utf8) { return WideFromUtf8(utf8); }
+
+// A menu entry's text as it is: an "&" in a port's description marks no shortcut.
+std::wstring MenuText(const std::string& utf8) {
+  std::wstring text;
+  for (const wchar_t c : Wide(utf8)) {
+    text += c;
+    if (c == L'&') text += L'&';
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -352,7 +366,14 @@ void NativeForm::Command(int id, int code) {
       fine_ = !fine_;
       panel_->FineToggled(fine_);
       break;
+    case kRemote:
+      // The panel's own check mark comes back through ShowMenuChoices.
+      if (menuChoices_.remote) panel_->RemoteToggled(!menuChoices_.remote->checked);
+      break;
     default:
+      if (id >= kPortEntry && id < kPortEntryEnd) {
+        panel_->PortChosen(static_cast<std::size_t>(id - kPortEntry));
+      }
       break;  // IDOK and IDCANCEL from the dialog keys: nothing, as on Linux
   }
 }
@@ -441,11 +462,42 @@ void NativeForm::ShowMenu(LPARAM where) {
     GetWindowRect(focus != nullptr && IsChild(window_, focus) ? focus : window_, &rect);
     at = {rect.left, rect.bottom};
   }
+  // The ports are listed afresh, so that an adapter plugged in meanwhile is
+  // in the menu; the panel answers through ShowMenuChoices before this returns.
+  if (panel_ && (!menuChoices_.ports.empty() || menuChoices_.remote)) panel_->MenuOpening();
   HMENU menu = CreatePopupMenu();
   const std::wstring calibrate = Wide(CalibrateActionText()) + L"\tStrg+K";
   const std::wstring fine = Wide(FineTuningActionText());
   AppendMenuW(menu, MF_STRING, kCalibrate, calibrate.c_str());
   AppendMenuW(menu, MF_STRING | (fine_ ? MF_CHECKED : MF_UNCHECKED), kFineTuning, fine.c_str());
+  // In the window's menu only what the panel offers.
+  if (!menuChoices_.ports.empty() || menuChoices_.remote) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  if (!menuChoices_.ports.empty()) {
+    HMENU ports = CreatePopupMenu();  // destroyed with `menu`
+    const std::size_t shown = std::min<std::size_t>(menuChoices_.ports.size(), kPortEntryEnd - kPortEntry);
+    for (std::size_t i = 0; i < shown; ++i) {
+      const MenuChoices::Entry& entry = menuChoices_.ports[i];
+      const std::wstring text = MenuText(entry.text);
+      MENUITEMINFOW item{};
+      item.cbSize = sizeof item;
+      item.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_STRING;
+      // One port is in use: a radio mark, as the exclusive group has on Linux.
+      item.fType = MFT_STRING | MFT_RADIOCHECK;
+      item.fState = (entry.checked ? MFS_CHECKED : MFS_UNCHECKED) | (entry.enabled ? MFS_ENABLED : MFS_GRAYED);
+      item.wID = static_cast<UINT>(kPortEntry + static_cast<int>(i));
+      item.dwTypeData = const_cast<wchar_t*>(text.c_str());
+      InsertMenuItemW(ports, static_cast<UINT>(i), TRUE, &item);
+    }
+    const std::wstring title = MenuText(menuChoices_.portMenu);
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(ports), title.c_str());
+  }
+  if (menuChoices_.remote) {
+    const MenuChoices::Entry& remote = *menuChoices_.remote;
+    const std::wstring text = MenuText(remote.text);
+    AppendMenuW(menu,
+                MF_STRING | (remote.checked ? MF_CHECKED : MF_UNCHECKED) | (remote.enabled ? MF_ENABLED : MF_GRAYED),
+                kRemote, text.c_str());
+  }
   // The menu's owner must be in front for the menu to take the keyboard and
   // to close when the user clicks elsewhere; the choice comes back here
   // rather than as a posted WM_COMMAND.
@@ -551,6 +603,9 @@ void NativeForm::OpenCalibration(const CalibrationOffer& offer) {
       [this] { panel_->ResetCalibration(); },
       [this] { poster_->Post([this] { calibration_.reset(); }); });
 }
+
+// Kept for the next opening of the context menu, which is made afresh each time.
+void NativeForm::ShowMenuChoices(const MenuChoices& choices) { menuChoices_ = choices; }
 
 int NativeForm::TextWidth(const std::string& text) const {
   const std::wstring wide = Wide(text);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "desk/RemoteTuning.h"
+#include "panel/MenuChoices.h"
 #include "panel/PanelSetup.h"
 #include "panel/PanelView.h"
 
@@ -41,7 +42,10 @@ class Panel;
 // 10 kHz, Home / End to its ends; Ctrl+K opens the calibration anywhere in
 // the window; Enter and Escape do nothing in it. A dragged thumb retunes once,
 // where it is let go. The context menu (right click, Shift+F10 or the menu
-// key) holds "Kalibrieren …" and the check "Feinabstimmung".
+// key) holds "Kalibrieren …" and the check "Feinabstimmung", and with the
+// setup's connections, after a separator, the submenu "Serieller Anschluss"
+// (the machine's ports and "Emulierter Chip", listed afresh as the menu
+// opens) and the check "Fernsteuerung (…)".
 //
 // Every call is made on the thread that made the window, which runs its
 // message loop and hands each message to PreTranslate first.
@@ -103,6 +107,7 @@ class NativeForm : public RemoteTuning, private PanelView {
   void StartSlowTimer(std::chrono::milliseconds after) override;
   void StopSlowTimer() override;
   void OpenCalibration(const CalibrationOffer& offer) override;
+  void ShowMenuChoices(const MenuChoices& choices) override;
   int TextWidth(const std::string& text) const override;
   BandRoom Band() const override;
   std::string Elided(const std::string& text, Elision where, int width) const override;
@@ -134,6 +139,7 @@ class NativeForm : public RemoteTuning, private PanelView {
   bool rejected_[2] = {false, false};
   bool showingPreset_ = false;  // a preset box is written by the panel, not edited
   std::string shownStatus_;
+  MenuChoices menuChoices_;  // the port submenu and the remote entry, as the panel last offered them
 
   std::unique_ptr<CalibrationWindow> calibration_;
   std::unique_ptr<MessagePoster> poster_;  // outlives the panel, whose engine posts through it

@@ -12,9 +12,11 @@
 
 #include "backend/PortFactory.h"
 #include "cli/ProgramArguments.h"
-#include "desk/RemoteControl.h"
 #include "desk/StatusFile.h"
 #include "desk/WindowOptions.h"
+#include "desk/WindowRemoteSwitch.h"
+#include "panel/ConnectionChoices.h"
+#include "remote/ListenAddress.h"
 #include "settings/ReferenceChoice.h"
 #include "settings/UserSettings.h"
 #include "text/QuotedText.h"
@@ -61,31 +63,36 @@ int Run(const ics307::WindowOptions& options, const std::optional<ics307::Status
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  // Listening comes first: an address that cannot be bound ends the program
-  // before the port is opened.
+  // The port and the remote control: this run's options, else what the user
+  // last chose in the window's menu.
+  UserSettings settings;
+  ConnectionChoices choices(ConnectionChoices::SystemPorts(), &settings, options.port,
+                            options.listen.has_value());
+  // Listening on an address given on the command line comes first: one that
+  // cannot be bound ends the program before the port is opened. Remote
+  // control remembered on listens on rigctld's own 127.0.0.1:4532, started
+  // with the window, which tells in its status line when it cannot.
   MessagePoster remotePoster;  // outlives the remote control, which posts through it
-  RemoteControl remote(remotePoster);
+  WindowRemoteSwitch remote(remotePoster, options.listen.value_or(ListenAddress{}));
   if (options.listen) {
-    std::string error;
-    if (!remote.Listen(*options.listen, &error)) {
-      Complain("cannot listen on " + options.listen->Text() + ": " + error);
+    if (const auto error = remote.Start()) {
+      Complain("cannot listen on " + options.listen->Text() + ": " + *error);
       return 1;
     }
   }
 
   // The emulated chip carries the run's reference, as the readouts assume it.
-  UserSettings settings;
   const ReferenceChoice reference = ChooseReference(options.referenceKHz, settings);
-  PortOptions portOptions = options.port;
-  portOptions.referenceKHz = reference.referenceKHz;
-  ChosenPort chosen = MakePort(portOptions);
+  ChosenPort chosen = choices.MakePort(reference.referenceKHz);
   PanelSetup setup;
   setup.portName = chosen.name;
   setup.readBack = chosen.readBack;
   setup.reference = reference;
   setup.settings = &settings;
   // The emulated chip is not the one on the port: its frequency is not recorded.
-  setup.recordProgrammed = !options.port.simulate;
+  setup.recordProgrammed = !choices.port().emulated;
+  setup.connections = &choices;
+  setup.remote = &remote;
 
   // The window owns the port: closing it waits for the running transfer,
   // then the port is closed on the thread that drove it.
