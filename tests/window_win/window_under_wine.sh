@@ -14,6 +14,11 @@
 #     frequency, the box is marked until it is edited;
 #   - a dragged thumb retunes where it is let go, not on the way;
 #   - the context menu (Shift+F10, right click) toggles "Feinabstimmung";
+#   - its submenu "Serieller Anschluss" lists the prefix's COM ports, then
+#     "Emulierter Chip"; a choice switches the port and is remembered in
+#     %APPDATA%\ics307\ics307.ini; "Fernsteuerung (…)" stops and starts the
+#     server on the --listen address (a free port, never rigctld's 4532);
+#     --simulate overrides a remembered port and is not stored;
 #   - Ctrl+K opens "Referenz kalibrieren", a bad reading keeps it open and
 #     grows it, Escape closes it;
 #   - Alt+F4 ends the program with status 0;
@@ -206,17 +211,18 @@ wait_until pixel_is 100 172 ffffff || fail "an edited preset stays marked: $(pix
 echo "bad preset: refused, marked until edited, chip and slider kept"
 
 # The context menu from the keyboard and with the right button.
-# Up from no choice, or from the first one under the pointer, is the last:
-# "Feinabstimmung".
+# Up from no choice, or from the first one under the pointer, is the last
+# entry, "Fernsteuerung (…)"; two more up, past "Serieller Anschluss" and
+# the separator, is "Feinabstimmung".
 xdotool key Tab shift+F10
 wait_until menu_open || fail "Shift+F10 opened no menu"
-xdotool key Up Return
+xdotool key Up Up Up Return
 wait_until status_says "liefert 7000.000 kHz an CLK2." || fail "\"Feinabstimmung\" did not switch fine tuning on"
 wait_until menu_closed || fail "the menu stayed open"
 # An empty spot between the slider and the readouts.
 click_at 200 85 3
 wait_until menu_open || fail "a right click opened no menu"
-xdotool key Up Return
+xdotool key Up Up Up Return
 wait_until status_says "liefert 7000 kHz an CLK2." || fail "\"Feinabstimmung\" did not switch fine tuning off"
 echo "context menu: Shift+F10 and right click toggle Feinabstimmung"
 
@@ -258,6 +264,165 @@ status=$?
 [ "$status" -eq 0 ] || fail "--quit-when-shown exited $status"
 status_says "Emulierter Chip: noch nicht programmiert." || fail "--quit-when-shown ended before the port's state was shown"
 echo "--quit-when-shown: exit 0"
+
+# The port and the remote control from the menu. The window starts on
+# "COM1:" (nothing remembered yet), with its server on a free port of
+# 127.0.0.1 that the menu then switches off and on.
+com_ports=()
+while read -r name _; do com_ports+=("$name"); done <"$WINEPREFIX/com-ports"
+settings_file=$(printf '%s/drive_c/users/%s/AppData/Roaming/ics307/ics307.ini' "$WINEPREFIX" "$(id -un)")
+# "key=value" in the [window] group of the settings file.
+setting_is() {
+  python3 - "$settings_file" "$1" "$2" <<'PY'
+import configparser, sys
+ini = configparser.ConfigParser(interpolation=None)
+ini.read(sys.argv[1], encoding="utf-8")
+value = ini.get("window", sys.argv[2], fallback=None)
+sys.exit(0 if value == (None if sys.argv[3] == "-" else sys.argv[3]) else 1)
+PY
+}
+setting() {
+  python3 - "$settings_file" "$1" <<'PY'
+import configparser, sys
+ini = configparser.ConfigParser(interpolation=None)
+ini.read(sys.argv[1], encoding="utf-8")
+print(ini.get("window", sys.argv[2], fallback="(none)"))
+PY
+}
+# A free port of 127.0.0.1 as the system hands one out.
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()'
+}
+# The server answers "f" on the remote port, or refuses the connection.
+remote_answers() { port=$remote_port slider_khz >/dev/null 2>&1; }
+remote_refused() {
+  python3 - "$remote_port" <<'PY'
+import socket, sys
+try:
+    socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=30).close()
+except ConnectionRefusedError:
+    sys.exit(0)
+sys.exit(1)
+PY
+}
+# A port's state in the status line, once it is opened or has failed to open.
+port_shown() { grep -qE "^Port „$1“(: offen und bereit\.| lässt sich nicht öffnen)" "$work/status" 2>/dev/null; }
+# Opens the context menu from the keyboard and chooses port entry $1 (0 is
+# the first): Up twice from no choice is "Serieller Anschluss", Right opens
+# it on its first entry.
+choose_port_entry() {
+  xdotool windowfocus --sync "$wid" || return 1
+  xdotool key shift+F10
+  wait_until menu_open || return 1
+  xdotool key Up Up Right
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+  wait_until menu_closed
+}
+toggle_remote() {
+  xdotool windowfocus --sync "$wid" || return 1
+  xdotool key shift+F10
+  wait_until menu_open || return 1
+  xdotool key Up Return
+  wait_until menu_closed
+}
+
+[ "${#com_ports[@]}" -gt 0 ] || echo "the prefix maps no COM port: the submenu holds \"Emulierter Chip\" alone"
+rm -f "$work/status"
+# A free port can be taken by another program before the window binds it:
+# then the window ends with status 1 and another port is tried.
+for try in 1 2 3 4 5; do
+  remote_port=$(free_port)
+  wine "$exe" --listen "127.0.0.1:$remote_port" --status-file "Z:$work/status" \
+    >"$work/menu.out" 2>"$work/menu.err" &
+  window_pid=$!
+  listening_or_ended() { status_says "Fernsteuerung an 127.0.0.1:$remote_port" || ended; }
+  wait_until listening_or_ended || fail "the window did not start on COM1:"
+  ended || break
+  wait "$window_pid"
+  window_pid=""
+  grep -qF "cannot listen on 127.0.0.1:$remote_port" "$work/menu.err" || fail "the window ended: $(cat "$work/menu.err")"
+  [ "$try" -lt 5 ] || fail "no free port taken in five tries"
+done
+cp -- "$work/menu.err" "$work/window.err"
+if [ "${#com_ports[@]}" -gt 0 ]; then
+  wait_until port_shown COM1 || fail "the window did not show COM1's state"
+fi
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name "^ICS307-2 Programmierbarer Quarzgenerator\$" | head -n1)
+[ -n "$wid" ] || fail "window not found on $DISPLAY"
+
+# The prefix's ports in their order: entry i is com_ports[i]. COM1 is in
+# use; the others first, then back to it.
+entries=""
+[ "${#com_ports[@]}" -gt 1 ] && entries="$(seq 1 $(( ${#com_ports[@]} - 1 ))) 0"
+for i in $entries; do
+  choose_port_entry "$i" || fail "the menu did not open or close for port entry $i"
+  wait_until port_shown "${com_ports[$i]}" || fail "port entry $i did not switch to ${com_ports[$i]}"
+  wait_until setting_is port "${com_ports[$i]}" || fail "${com_ports[$i]} was not remembered: port=$(setting port)"
+done
+# "Emulierter Chip" right after the ports.
+choose_port_entry "${#com_ports[@]}" || fail "the menu did not open or close for \"Emulierter Chip\""
+wait_until status_says "Emulierter Chip: noch nicht programmiert." || fail "\"Emulierter Chip\" did not switch"
+wait_until setting_is emulated true || fail "\"Emulierter Chip\" was not remembered: emulated=$(setting emulated)"
+setting_is port - || fail "the port stays remembered beside the emulated chip: port=$(setting port)"
+echo "port submenu: ${com_ports[*]} then \"Emulierter Chip\", each switched to and remembered"
+
+# The remote control: on from --listen, off and on again from the menu.
+remote_answers || fail "the server on 127.0.0.1:$remote_port does not answer"
+toggle_remote || fail "the menu did not open or close for the remote control"
+wait_until remote_refused || fail "\"Fernsteuerung\" off: 127.0.0.1:$remote_port still takes connections"
+wait_until setting_is remote false || fail "remote control off was not remembered: remote=$(setting remote)"
+wait_until status_lacks "Fernsteuerung an" || fail "the status still names the server when it is off"
+toggle_remote || fail "the menu did not open or close for the remote control"
+wait_until remote_answers || fail "\"Fernsteuerung\" on: 127.0.0.1:$remote_port does not answer"
+wait_until status_says "Fernsteuerung an 127.0.0.1:$remote_port" || fail "the status does not name the server again"
+wait_until setting_is remote true || fail "remote control on was not remembered: remote=$(setting remote)"
+# Off once more: the next starts must not listen on 127.0.0.1:4532.
+toggle_remote || fail "the menu did not open or close for the remote control"
+wait_until remote_refused || fail "\"Fernsteuerung\" off again: 127.0.0.1:$remote_port still takes connections"
+wait_until setting_is remote false || fail "remote control off was not remembered: remote=$(setting remote)"
+echo "remote control: off, on and off from the menu on 127.0.0.1:$remote_port, remembered"
+
+# A port remembered, for the command line to override.
+remembered=${com_ports[1]:-COM7}
+if [ "${#com_ports[@]}" -gt 1 ]; then
+  choose_port_entry 1 || fail "the menu did not open or close for port entry 1"
+  wait_until port_shown "$remembered" || fail "port entry 1 did not switch to $remembered"
+fi
+xdotool windowfocus --sync "$wid" key alt+F4
+wait_until ended || fail "Alt+F4 did not end the program"
+wait "$window_pid"
+status=$?
+window_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status after Alt+F4"
+if [ "${#com_ports[@]}" -le 1 ]; then
+  # No second port to choose: the file says which one (unmapped, it fails to open).
+  python3 - "$settings_file" "$remembered" <<'PY' || fail "cannot write $settings_file"
+import configparser, sys
+ini = configparser.ConfigParser(interpolation=None)
+ini.optionxform = str
+ini.read(sys.argv[1], encoding="utf-8")
+ini["window"]["port"] = sys.argv[2]
+ini["window"].pop("emulated", None)
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    ini.write(f, space_around_delimiters=False)
+PY
+fi
+setting_is remote false || fail "remote control is remembered on: the next start would listen on 4532"
+cp -- "$settings_file" "$work/settings.before"
+rm -f "$work/status"
+wine "$exe" --simulate --quit-when-shown --status-file "Z:$work/status" >"$work/override.out" 2>"$work/override.err"
+status=$?
+[ "$status" -eq 0 ] || fail "--simulate over a remembered port exited $status"
+status_says "Emulierter Chip: noch nicht programmiert." || fail "--simulate did not override the remembered $remembered"
+cmp -s "$work/settings.before" "$settings_file" || fail "--simulate changed the settings file: $(diff "$work/settings.before" "$settings_file")"
+setting_is port "$remembered" || fail "--simulate was stored: port=$(setting port)"
+rm -f "$work/status"
+wine "$exe" --quit-when-shown --status-file "Z:$work/status" >"$work/remembered.out" 2>"$work/remembered.err"
+status=$?
+[ "$status" -eq 0 ] || fail "a start on the remembered port exited $status"
+port_shown "$remembered" || fail "a start without options did not take the remembered $remembered"
+echo "--simulate overrides the remembered $remembered and is not stored; without options $remembered is taken"
 
 # At 144 DPI (the system's setting, which the window follows) the client
 # area is 7125 x 3645 twips at 10 twips a pixel, rounded: 713 x 365.
