@@ -73,7 +73,7 @@ set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # vendor's key, empty; this hook runs after that removal.
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
 # The installed-apps list shows the icon of this program; the window's own
-# once there is one.
+# when the window is built.
 set(CPACK_NSIS_INSTALLED_ICON_NAME ics307.exe)
 if(TARGET ics307-window)
   get_target_property(window_name ics307-window OUTPUT_NAME)
@@ -85,6 +85,9 @@ if(TARGET ics307-window)
   # entry: it is started from a console).
   set(CPACK_NSIS_MENU_LINKS "${window_exe}" "${ICS307_WINDOWS_MENU_NAME}")
   set(CPACK_NSIS_INSTALLED_ICON_NAME "${window_exe}")
+  # The setup and the uninstaller show the window's icon.
+  set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/src/window_win/ics307-window.ico")
+  set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/src/window_win/ics307-window.ico")
   # The last page offers to start it; CPack puts the programs folder
   # before the name, and here that is the top folder.
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
