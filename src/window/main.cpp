@@ -12,19 +12,14 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "backend/PortFactory.h"
-#include "panel/ConnectionChoices.h"
-#include "remote/ListenAddress.h"
-#include "settings/ReferenceChoice.h"
-#include "settings/UserSettings.h"
+#include "chiplink/LinePort.h"
+#include "desk/StatusFile.h"
+#include "desk/WindowOptions.h"
+#include "desk/WindowStart.h"
 #include "text/CheckedOutput.h"
 #include "text/QuotedText.h"
 #include "window/Form1.h"
-#include "window/Form1Setup.h"
 #include "window/QtPoster.h"
-#include "desk/StatusFile.h"
-#include "desk/WindowOptions.h"
-#include "desk/WindowRemoteSwitch.h"
 
 namespace {
 
@@ -69,41 +64,19 @@ int Run(QApplication& app, const ics307::WindowOptions& options,
   using namespace ics307;
   // The port and the remote control: this run's options, else what the user
   // last chose in the window's menu.
-  UserSettings settings;
-  ConnectionChoices choices(ConnectionChoices::SystemPorts(), &settings, options.port,
-                            options.listen.has_value());
-  // Listening on an address given on the command line comes first: one that
-  // cannot be bound ends the program before the port is opened. Remote
-  // control remembered on listens on rigctld's own 127.0.0.1:4532, started
-  // with the window, which tells in its status line when it cannot.
   // Made before the remote control, which posts to the window through it, and gone after it.
   QtPoster remotePoster;
-  WindowRemoteSwitch remote(remotePoster, options.listen.value_or(ListenAddress{}));
-  if (options.listen) {
-    if (const auto error = remote.Start()) {
-      std::fprintf(stderr, "ics307-window: cannot listen on %s: %s\n",
-                   options.listen->Text().c_str(), error->c_str());
-      return 1;
-    }
+  WindowStart start(options, remotePoster);
+  if (const auto error = start.ListenIfAsked()) {
+    std::fprintf(stderr, "ics307-window: cannot listen on %s: %s\n",
+                 options.listen->Text().c_str(), error->c_str());
+    return 1;
   }
-
-  // The emulated chip carries the run's reference, as the readouts assume it.
-  const ReferenceChoice reference = ChooseReference(options.referenceKHz, settings);
-  ChosenPort chosen = choices.MakePort(reference.referenceKHz);
-  Form1Setup setup;
-  setup.portName = chosen.name;
-  setup.readBack = chosen.readBack;
-  setup.reference = reference;
-  setup.settings = &settings;
-  // The emulated chip is not the one on the port: its frequency is not recorded.
-  setup.recordProgrammed = !choices.port().emulated;
-  setup.connections = &choices;
-  setup.remote = &remote;
-
   // The window owns the port: closing it waits for the running transfer,
   // then the port is closed on the thread that drove it.
-  Form1 form(std::move(chosen.port), setup);
-  remote.Attach(form);
+  std::unique_ptr<LinePort> port = start.MakePort();
+  Form1 form(std::move(port), start.setup());
+  start.remote().Attach(form);
   if (statusFile) FollowStatus(form, *statusFile);
   form.show();
   if (options.quitWhenShown) {

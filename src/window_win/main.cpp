@@ -10,15 +10,11 @@
 #include <optional>
 #include <string>
 
-#include "backend/PortFactory.h"
+#include "chiplink/LinePort.h"
 #include "cli/ProgramArguments.h"
 #include "desk/StatusFile.h"
 #include "desk/WindowOptions.h"
-#include "desk/WindowRemoteSwitch.h"
-#include "panel/ConnectionChoices.h"
-#include "remote/ListenAddress.h"
-#include "settings/ReferenceChoice.h"
-#include "settings/UserSettings.h"
+#include "desk/WindowStart.h"
 #include "text/QuotedText.h"
 #include "window_win/MessagePoster.h"
 #include "window_win/NativeForm.h"
@@ -65,39 +61,17 @@ int Run(const ics307::WindowOptions& options, const std::optional<ics307::Status
 
   // The port and the remote control: this run's options, else what the user
   // last chose in the window's menu.
-  UserSettings settings;
-  ConnectionChoices choices(ConnectionChoices::SystemPorts(), &settings, options.port,
-                            options.listen.has_value());
-  // Listening on an address given on the command line comes first: one that
-  // cannot be bound ends the program before the port is opened. Remote
-  // control remembered on listens on rigctld's own 127.0.0.1:4532, started
-  // with the window, which tells in its status line when it cannot.
   MessagePoster remotePoster;  // outlives the remote control, which posts through it
-  WindowRemoteSwitch remote(remotePoster, options.listen.value_or(ListenAddress{}));
-  if (options.listen) {
-    if (const auto error = remote.Start()) {
-      Complain("cannot listen on " + options.listen->Text() + ": " + *error);
-      return 1;
-    }
+  WindowStart start(options, remotePoster);
+  if (const auto error = start.ListenIfAsked()) {
+    Complain("cannot listen on " + options.listen->Text() + ": " + *error);
+    return 1;
   }
-
-  // The emulated chip carries the run's reference, as the readouts assume it.
-  const ReferenceChoice reference = ChooseReference(options.referenceKHz, settings);
-  ChosenPort chosen = choices.MakePort(reference.referenceKHz);
-  PanelSetup setup;
-  setup.portName = chosen.name;
-  setup.readBack = chosen.readBack;
-  setup.reference = reference;
-  setup.settings = &settings;
-  // The emulated chip is not the one on the port: its frequency is not recorded.
-  setup.recordProgrammed = !choices.port().emulated;
-  setup.connections = &choices;
-  setup.remote = &remote;
-
   // The window owns the port: closing it waits for the running transfer,
   // then the port is closed on the thread that drove it.
-  NativeForm form(std::move(chosen.port), setup);
-  remote.Attach(form);
+  std::unique_ptr<LinePort> port = start.MakePort();
+  NativeForm form(std::move(port), start.setup());
+  start.remote().Attach(form);
   if (statusFile) FollowStatus(form, *statusFile);
   form.Show(SW_SHOWNORMAL);
   if (options.quitWhenShown) form.QuitWhenIdle();
