@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -145,6 +148,14 @@ const std::vector<ParityRow> kVfoOptionRows = {
     {"\\chk_vfo"}, {"f"},
 };
 
+// The two servers of one comparison, both started afresh.
+struct ServerPair {
+  explicit ServerPair(const std::filesystem::path& scratch)
+      : reference(1, (scratch / "no-port").string()) {}
+  HamlibDaemon reference;
+  ServeUnderTest ours;
+};
+
 class ServeParity : public testing::Test {
  protected:
   void SetUp() override {
@@ -152,19 +163,39 @@ class ServeParity : public testing::Test {
       GTEST_SKIP() << "Hamlib's rigctld is not installed (Debian: apt-get install libhamlib-utils)";
     }
     ASSERT_TRUE(scratch_.ok());
-    reference_ = std::make_unique<HamlibDaemon>(1, (scratch_.path() / "no-port").string());
-    ASSERT_TRUE(reference_->ok()) << "rigctld -m 1 did not start";
-    ASSERT_TRUE(serve_.ok()) << serve_.startLine();
   }
 
-  // Sends every row to both, in order, and checks each reply.
-  void Compare(Asker& reference, Asker& ours, const std::vector<ParityRow>& rows) {
+  // Runs `compare` on a fresh pair of servers; `compare` returns false when
+  // rigctld stopped answering. Hamlib 4.5.4's rigctld -m 1 now and then
+  // does that to a connection (seen once in a CI run: no reply to the first
+  // "F 7074000" within 20 s, then the connection closed). That is the
+  // reference failing, not this server, whose faults count wherever they
+  // come: the comparison starts over with both servers fresh, at most three
+  // times, and rigctld's log is shown.
+  void WithFreshServers(const std::function<bool(ServerPair&)>& compare) {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      ServerPair servers(scratch_.path());
+      ASSERT_TRUE(servers.reference.ok()) << "rigctld -m 1 did not start";
+      ASSERT_TRUE(servers.ours.ok()) << servers.ours.startLine();
+      if (compare(servers)) return;
+      std::cerr << "rigctld -m 1 stopped answering (attempt " << attempt
+                << "); starting both servers afresh. Its log:\n" << servers.reference.log() << "\n";
+    }
+    FAIL() << "rigctld -m 1 stopped answering three times in a row";
+  }
+
+  // Sends every row to both, in order, and checks each reply; false when
+  // rigctld gave no reply.
+  static bool Compare(Asker& reference, Asker& ours, const std::vector<ParityRow>& rows) {
     for (const ParityRow& row : rows) {
       SCOPED_TRACE(QuotedText(row.line, 60));
       const std::optional<std::string> theirs = reference.Ask(row.line);
       const std::optional<std::string> mine = ours.Ask(row.line);
-      ASSERT_TRUE(theirs.has_value()) << "rigctld closed the connection";
-      ASSERT_TRUE(mine.has_value()) << "ics307 serve closed the connection";
+      if (!theirs.has_value()) return false;
+      if (!mine.has_value()) {
+        ADD_FAILURE() << "ics307 serve closed the connection or did not answer";
+        return true;
+      }
       if (row.ours.empty()) {
         EXPECT_EQ(*mine, *theirs);
       } else {
@@ -172,39 +203,49 @@ class ServeParity : public testing::Test {
         EXPECT_NE(*theirs, row.ours) << "rigctld now answers the same: " << row.why;
       }
     }
+    return true;
   }
 
   ScratchDir scratch_;
-  std::unique_ptr<HamlibDaemon> reference_;
-  ServeUnderTest serve_;
 };
 
 TEST_F(ServeParity, AnswersEveryLineAsRigctldDoes) {
-  Asker reference(reference_->port());
-  Asker ours(serve_.port());
-  ASSERT_TRUE(reference.ok());
-  ASSERT_TRUE(ours.ok());
-  Compare(reference, ours, kSameState);
-  Compare(reference, ours, kRows);
-  Compare(reference, ours, kSameState);
-  // The last line: both answer it and close.
-  EXPECT_EQ(ours.AskLast("q"), reference.AskLast("q"));
+  WithFreshServers([](ServerPair& servers) {
+    Asker reference(servers.reference.port());
+    Asker ours(servers.ours.port());
+    if (!reference.ok()) return false;
+    EXPECT_TRUE(ours.ok());
+    if (!ours.ok()) return true;
+    if (!Compare(reference, ours, kSameState) || !Compare(reference, ours, kRows) ||
+        !Compare(reference, ours, kSameState)) {
+      return false;
+    }
+    // The last line: both answer it and close.
+    EXPECT_EQ(ours.AskLast("q"), reference.AskLast("q"));
+    return true;
+  });
 }
 
 // The option is one connection's: another one still has it off.
 TEST_F(ServeParity, TheVfoOptionAnswersAsRigctldDoes) {
-  Asker reference(reference_->port());
-  Asker ours(serve_.port());
-  ASSERT_TRUE(reference.ok());
-  ASSERT_TRUE(ours.ok());
-  Compare(reference, ours, kSameState);
-  Compare(reference, ours, {{"\\set_vfo_opt 1", "RPRT 0\n", "RPRT -11 from the dummy"}});
-  Asker otherReference(reference_->port());
-  Asker otherOurs(serve_.port());
-  ASSERT_TRUE(otherReference.ok());
-  ASSERT_TRUE(otherOurs.ok());
-  Compare(otherReference, otherOurs, {{"\\chk_vfo"}, {"f"}, {"+\\get_lock_mode"}});
-  Compare(reference, ours, kVfoOptionRows);
+  WithFreshServers([](ServerPair& servers) {
+    Asker reference(servers.reference.port());
+    Asker ours(servers.ours.port());
+    if (!reference.ok()) return false;
+    EXPECT_TRUE(ours.ok());
+    if (!ours.ok()) return true;
+    if (!Compare(reference, ours, kSameState) ||
+        !Compare(reference, ours, {{"\\set_vfo_opt 1", "RPRT 0\n", "RPRT -11 from the dummy"}})) {
+      return false;
+    }
+    Asker otherReference(servers.reference.port());
+    Asker otherOurs(servers.ours.port());
+    if (!otherReference.ok()) return false;
+    EXPECT_TRUE(otherOurs.ok());
+    if (!otherOurs.ok()) return true;
+    return Compare(otherReference, otherOurs, {{"\\chk_vfo"}, {"f"}, {"+\\get_lock_mode"}}) &&
+           Compare(reference, ours, kVfoOptionRows);
+  });
 }
 
 std::vector<std::string> Labels(const std::string& dump) {
@@ -222,30 +263,36 @@ std::vector<std::string> Labels(const std::string& dump) {
 // \dump_caps holds this device's values, in rigctld's layout: its labels
 // are rigctld's, in rigctld's order, and the reply starts and ends alike.
 TEST_F(ServeParity, DumpCapsHasRigctldsLayout) {
-  Asker reference(reference_->port());
-  Asker ours(serve_.port());
-  ASSERT_TRUE(reference.ok());
-  ASSERT_TRUE(ours.ok());
-  for (const char* form : {"\\dump_caps", "+\\dump_caps"}) {
-    SCOPED_TRACE(form);
-    const std::optional<std::string> theirs = reference.Ask(form);
-    const std::optional<std::string> mine = ours.Ask(form);
-    ASSERT_TRUE(theirs && mine);
-    const std::string start = form[0] == '+' ? "dump_caps:\nCaps dump for model: "
-                                             : "Caps dump for model: ";
-    EXPECT_TRUE(theirs->starts_with(start) && mine->starts_with(start)) << *mine;
-    EXPECT_TRUE(theirs->ends_with("\nRPRT 0\n") && mine->ends_with("\nRPRT 0\n"));
-    const std::vector<std::string> their = Labels(*theirs);
-    const std::vector<std::string> mineLabels = Labels(*mine);
-    ASSERT_GT(mineLabels.size(), 100u);
-    std::size_t at = 0;
-    for (const std::string& label : mineLabels) {
-      while (at < their.size() && their[at] != label) ++at;
-      EXPECT_LT(at, their.size()) << label << " is not where rigctld has it";
-      if (at == their.size()) break;
-      ++at;
+  WithFreshServers([](ServerPair& servers) {
+    Asker reference(servers.reference.port());
+    Asker ours(servers.ours.port());
+    if (!reference.ok()) return false;
+    EXPECT_TRUE(ours.ok());
+    if (!ours.ok()) return true;
+    for (const char* form : {"\\dump_caps", "+\\dump_caps"}) {
+      SCOPED_TRACE(form);
+      const std::optional<std::string> theirs = reference.Ask(form);
+      const std::optional<std::string> mine = ours.Ask(form);
+      if (!theirs) return false;
+      EXPECT_TRUE(mine.has_value()) << "ics307 serve closed the connection or did not answer";
+      if (!mine) return true;
+      const std::string start = form[0] == '+' ? "dump_caps:\nCaps dump for model: "
+                                               : "Caps dump for model: ";
+      EXPECT_TRUE(theirs->starts_with(start) && mine->starts_with(start)) << *mine;
+      EXPECT_TRUE(theirs->ends_with("\nRPRT 0\n") && mine->ends_with("\nRPRT 0\n"));
+      const std::vector<std::string> their = Labels(*theirs);
+      const std::vector<std::string> mineLabels = Labels(*mine);
+      EXPECT_GT(mineLabels.size(), 100u);
+      std::size_t at = 0;
+      for (const std::string& label : mineLabels) {
+        while (at < their.size() && their[at] != label) ++at;
+        EXPECT_LT(at, their.size()) << label << " is not where rigctld has it";
+        if (at == their.size()) break;
+        ++at;
+      }
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace
