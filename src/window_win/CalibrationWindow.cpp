@@ -5,6 +5,7 @@
 
 #include "panel/CalibrationTexts.h"
 #include "serial/WindowsErrorText.h"
+#include "window_win/WindowOwner.h"
 
 namespace ics307 {
 namespace {
@@ -164,11 +165,7 @@ bool CalibrationWindow::PreTranslate(MSG& message) {
 }
 
 LRESULT CALLBACK CalibrationWindow::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* dialog = reinterpret_cast<CalibrationWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* dialog = WindowOwner<CalibrationWindow>(window, message, l);
   if (dialog == nullptr || dialog->window_ == nullptr) return DefWindowProcW(window, message, w, l);
   return dialog->Handle(message, w, l);
 }

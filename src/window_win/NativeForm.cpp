@@ -13,6 +13,7 @@
 #include "serial/WindowsErrorText.h"
 #include "tuning/RequestRange.h"
 #include "window_win/CalibrationWindow.h"
+#include "window_win/WindowOwner.h"
 #include "window_win/MessagePoster.h"
 
 namespace ics307 {
@@ -273,11 +274,7 @@ bool NativeForm::PreTranslate(MSG& message) {
 }
 
 LRESULT CALLBACK NativeForm::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* form = reinterpret_cast<NativeForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* form = WindowOwner<NativeForm>(window, message, l);
   if (form == nullptr || form->window_ == nullptr) return DefWindowProcW(window, message, w, l);
   return form->Handle(message, w, l);
 }
