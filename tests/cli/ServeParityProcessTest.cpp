@@ -156,6 +156,23 @@ struct ServerPair {
   ServeUnderTest ours;
 };
 
+// A client on each server of a pair. A reference that does not answer its
+// first line has stalled (the comparison starts over); this server not
+// answering is a failure.
+struct ClientPair {
+  explicit ClientPair(ServerPair& servers)
+      : reference(servers.reference.port()), ours(servers.ours.port()) {
+    if (reference.ok()) {
+      EXPECT_TRUE(ours.ok()) << "ics307 serve did not answer its first line";
+    }
+  }
+  bool ready() const { return reference.ok() && ours.ok(); }
+  // What a comparison that cannot begin returns: false when rigctld stalled.
+  bool NotReady() const { return reference.ok(); }
+  Asker reference;
+  Asker ours;
+};
+
 class ServeParity : public testing::Test {
  protected:
   void SetUp() override {
@@ -211,11 +228,10 @@ class ServeParity : public testing::Test {
 
 TEST_F(ServeParity, AnswersEveryLineAsRigctldDoes) {
   WithFreshServers([](ServerPair& servers) {
-    Asker reference(servers.reference.port());
-    Asker ours(servers.ours.port());
-    if (!reference.ok()) return false;
-    EXPECT_TRUE(ours.ok());
-    if (!ours.ok()) return true;
+    ClientPair clients(servers);
+    if (!clients.ready()) return clients.NotReady();
+    Asker& reference = clients.reference;
+    Asker& ours = clients.ours;
     if (!Compare(reference, ours, kSameState) || !Compare(reference, ours, kRows) ||
         !Compare(reference, ours, kSameState)) {
       return false;
@@ -229,21 +245,17 @@ TEST_F(ServeParity, AnswersEveryLineAsRigctldDoes) {
 // The option is one connection's: another one still has it off.
 TEST_F(ServeParity, TheVfoOptionAnswersAsRigctldDoes) {
   WithFreshServers([](ServerPair& servers) {
-    Asker reference(servers.reference.port());
-    Asker ours(servers.ours.port());
-    if (!reference.ok()) return false;
-    EXPECT_TRUE(ours.ok());
-    if (!ours.ok()) return true;
+    ClientPair clients(servers);
+    if (!clients.ready()) return clients.NotReady();
+    Asker& reference = clients.reference;
+    Asker& ours = clients.ours;
     if (!Compare(reference, ours, kSameState) ||
         !Compare(reference, ours, {{"\\set_vfo_opt 1", "RPRT 0\n", "RPRT -11 from the dummy"}})) {
       return false;
     }
-    Asker otherReference(servers.reference.port());
-    Asker otherOurs(servers.ours.port());
-    if (!otherReference.ok()) return false;
-    EXPECT_TRUE(otherOurs.ok());
-    if (!otherOurs.ok()) return true;
-    return Compare(otherReference, otherOurs, {{"\\chk_vfo"}, {"f"}, {"+\\get_lock_mode"}}) &&
+    ClientPair others(servers);
+    if (!others.ready()) return others.NotReady();
+    return Compare(others.reference, others.ours, {{"\\chk_vfo"}, {"f"}, {"+\\get_lock_mode"}}) &&
            Compare(reference, ours, kVfoOptionRows);
   });
 }
@@ -264,11 +276,10 @@ std::vector<std::string> Labels(const std::string& dump) {
 // are rigctld's, in rigctld's order, and the reply starts and ends alike.
 TEST_F(ServeParity, DumpCapsHasRigctldsLayout) {
   WithFreshServers([](ServerPair& servers) {
-    Asker reference(servers.reference.port());
-    Asker ours(servers.ours.port());
-    if (!reference.ok()) return false;
-    EXPECT_TRUE(ours.ok());
-    if (!ours.ok()) return true;
+    ClientPair clients(servers);
+    if (!clients.ready()) return clients.NotReady();
+    Asker& reference = clients.reference;
+    Asker& ours = clients.ours;
     for (const char* form : {"\\dump_caps", "+\\dump_caps"}) {
       SCOPED_TRACE(form);
       const std::optional<std::string> theirs = reference.Ask(form);
