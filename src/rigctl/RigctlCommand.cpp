@@ -76,6 +76,48 @@ Name Lookup(std::string_view word) {
   return Name::Unknown;
 }
 
+bool IsKnownLetter(char c) { return Lookup(std::string_view(&c, 1)) != Name::Unknown; }
+
+// Calls `each` with the prefix and letter of every command of a run: two or
+// more letters this server knows, written together, each after an optional
+// prefix ("fmv", "+fmv", "f;m"). rigctld reads a line a character at a time,
+// so it reads a run as its commands one after another. A word with any other
+// character, or a letter this server does not know, is no run: it stays one
+// word, so mode and VFO names (USB, VFOA) and gpredict's AOS and LOS are
+// never taken apart.
+template <class Each>
+bool ForEachInRun(std::string_view word, Each each) {
+  std::size_t letters = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (IsPrefix(word[i]) && i + 1 < word.size()) ++i;
+    if (!IsKnownLetter(word[i])) return false;
+    ++letters;
+  }
+  if (letters < 2) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char prefix = IsPrefix(word[i]) ? word[i++] : 0;
+    each(prefix, word.substr(i, 1));
+  }
+  return true;
+}
+
+bool IsRun(std::string_view word) {
+  return ForEachInRun(word, [](char, std::string_view) {});
+}
+
+// Whether a command has every word it takes: its arguments, and before them
+// the VFO it may name. Only then do the letters of a run after it count as
+// commands ("F 7074000 fm"); before, the run is one of its arguments
+// ("M FM 0" sets FM). What an unknown command takes is unknown: a run after
+// it is always its argument.
+bool HasAllArguments(const RigctlCommand& command, std::span<const std::string_view> args) {
+  if (command.name == Name::Unknown) return false;
+  const RigctlCommandInfo& info = InfoOf(command.name);
+  auto wanted = static_cast<std::size_t>(info.argCount);
+  if (info.vfo == Vfo::Target && !args.empty() && IsOwnVfo(args.front())) ++wanted;
+  return args.size() >= wanted;
+}
+
 }  // namespace
 
 const RigctlCommandInfo& InfoOf(Name name) {
@@ -94,17 +136,30 @@ void RigctlLine::Parse(std::string_view line) {
     while (i < line.size() && !IsBlank(line[i])) ++i;
     if (i > start) words_.push_back(line.substr(start, i - start));
   }
-  // The first word is a command whatever it is; an unknown one takes the
-  // words up to the next command with it.
+  // The first word is a command whatever it is, or a run of them; an
+  // unknown one takes the words up to the next command with it. The words
+  // after a run are the arguments of its last command.
   for (std::size_t w = 0; w < words_.size();) {
     const std::string_view word = words_[w];
-    RigctlCommand command;
-    if (IsPrefix(word.front())) command.prefix = word.front();
-    command.name = Lookup(WithoutPrefix(word));
+    const bool run = ForEachInRun(word, [this](char prefix, std::string_view letter) {
+      commands_.push_back({prefix, Lookup(letter), {}});
+    });
+    if (!run) {
+      RigctlCommand command;
+      if (IsPrefix(word.front())) command.prefix = word.front();
+      command.name = Lookup(WithoutPrefix(word));
+      commands_.push_back(command);
+    }
+    RigctlCommand& last = commands_.back();
     const std::size_t first = ++w;
-    while (w < words_.size() && !IsCommandWord(words_[w])) ++w;
-    command.args = std::span<const std::string_view>(words_.data() + first, w - first);
-    commands_.push_back(command);
+    const auto argsSoFar = [&] {
+      return std::span<const std::string_view>(words_.data() + first, w - first);
+    };
+    while (w < words_.size() && !IsCommandWord(words_[w]) &&
+           !(IsRun(words_[w]) && HasAllArguments(last, argsSoFar()))) {
+      ++w;
+    }
+    last.args = argsSoFar();
   }
 }
 

@@ -67,8 +67,12 @@ const RigctlCommandInfo& InfoOf(RigctlCommand::Name name);
 
 // The commands of one line, each with the words up to the next command:
 // a word is a command when it is a long name ("\set_freq") or a single
-// letter, after an optional prefix (+ ; | ,). Reuses its storage from line
-// to line.
+// letter, after an optional prefix (+ ; | ,). A word of several letters
+// this server knows, each with an optional prefix, is a run of commands, as
+// rigctld reads it: "fmv" is f, m and v, "f;m" is f and ;m. It counts as
+// commands first on a line and after a command that has all its words
+// ("M FM 0" sets the mode FM); the words after a run are the arguments of
+// its last command. Reuses its storage from line to line.
 class RigctlLine {
  public:
   // Views into `line`, which must outlive the commands.

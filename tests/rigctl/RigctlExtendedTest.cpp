@@ -1,5 +1,5 @@
-// Hamlib's extended response protocol and several commands on one line, as
-// loggers such as CQRLOG speak it: the bytes are those Debian's rigctld -m 1
+// Hamlib's extended response protocol and several commands on one line,
+// apart or as a run of letters, as loggers such as CQRLOG speak it: the bytes are those Debian's rigctld -m 1
 // (Hamlib 4.5.4) answers in the same state, where this device has the same
 // answer (the chip on 7074 kHz, USB with a 3000 Hz passband).
 #include <gtest/gtest.h>
@@ -99,6 +99,32 @@ INSTANTIATE_TEST_SUITE_P(
         ExtendedRow{"F +14074000 f\n", "RPRT 0\n14074000\n"},
         ExtendedRow{"xyz 1 2 f\n", "RPRT -4\n7074000\n"}));
 
+// A run of letters is several commands, each in the form its own prefix
+// asks for, as rigctld answers it on a connection that stays open: CQRLOG
+// 2.5.2 polls "fmv" every 500 ms.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ExtendedReplies,
+    testing::Values(
+        ExtendedRow{"fmv\n", "7074000\nUSB\n3000\nVFOA\n"},
+        ExtendedRow{"fm\n", "7074000\nUSB\n3000\n"},
+        ExtendedRow{"fmvt\n", "7074000\nUSB\n3000\nVFOA\n0\n"},
+        ExtendedRow{"+fmv\n", "get_freq:\nFrequency: 7074000\nRPRT 0\nUSB\n3000\nVFOA\n"},
+        ExtendedRow{"f;m\n", "7074000\nget_mode:;Mode: USB;Passband: 3000;RPRT 0\n"},
+        ExtendedRow{"f+m\n", "7074000\nget_mode:\nMode: USB\nPassband: 3000\nRPRT 0\n"},
+        ExtendedRow{"f|m\n", "7074000\nget_mode:|Mode: USB|Passband: 3000|RPRT 0\n"},
+        ExtendedRow{"f,v\n", "7074000\nget_vfo:,VFO: VFOA,RPRT 0\n"},
+        ExtendedRow{"fmv\r\nfm\n", "7074000\nUSB\n3000\nVFOA\n7074000\nUSB\n3000\n"},
+        ExtendedRow{"fF 14074000 f\n", "7074000\nRPRT 0\n14074000\n"},
+        ExtendedRow{"F 14074000 fm\n", "RPRT 0\n14074000\nUSB\n3000\n"},
+        ExtendedRow{"M FM 0 fm\n", "RPRT 0\n7074000\nFM\n3000\n"},
+        // Where rigctld would take the next letter or line for an argument,
+        // a set inside a run has none and programs nothing.
+        ExtendedRow{"Ff 14074000\n", "RPRT -1\nRPRT -1\n"},
+        ExtendedRow{"fmv VFOB\n", "7074000\nUSB\n3000\nRPRT -1\n"},
+        // A word with a letter this server does not know is one unknown command.
+        ExtendedRow{"fxm\n", "RPRT -4\n"},
+        ExtendedRow{"F14074000\n", "RPRT -4\n"}));
+
 TEST(ExtendedReplies, QuitAnswersInThePlainFormAndCloses) {
   for (const char* quit : {"+q\n", ";q\n", "Q\n"}) {
     const Conversation c = Talk(quit);
@@ -110,6 +136,11 @@ TEST(ExtendedReplies, QuitAnswersInThePlainFormAndCloses) {
   EXPECT_EQ(c.reply, "0\nRPRT 0\n");
   EXPECT_TRUE(c.close);
   EXPECT_TRUE(c.requests.empty());
+  // Nor after a q inside a run.
+  const Conversation run = Talk("fqF 3500000\nF 3500000\n");
+  EXPECT_EQ(run.reply, "0\nRPRT 0\n");
+  EXPECT_TRUE(run.close);
+  EXPECT_TRUE(run.requests.empty());
 }
 
 }  // namespace

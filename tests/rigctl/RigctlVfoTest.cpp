@@ -74,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         VfoRow{"\\set_vfo_opt 1\n\\set_vfo_opt 0\n\\chk_vfo\nf\n", "RPRT 0\nRPRT 0\n0\n0\n", {}},
         VfoRow{"\\set_vfo_opt 2\n\\chk_vfo\n", "RPRT -1\n0\n", {}},
         VfoRow{"\\set_vfo_opt\n\\set_vfo_opt 1 1\n", "RPRT -1\nRPRT -1\n", {}},
-        VfoRow{"+\\set_vfo_opt 1\n", "set_vfo_opt: 1\nRPRT 0\n", {}}));
+        VfoRow{"+\\set_vfo_opt 1\n", "set_vfo_opt: 1\nRPRT 0\n", {}},
+        // Inside a run a command has no VFO; the words after the run are the
+        // last one's.
+        VfoRow{"\\set_vfo_opt 1\nfmv\n", "RPRT 0\nRPRT -1\nRPRT -1\nVFOA\n", {}},
+        VfoRow{"\\set_vfo_opt 1\nvf currVFO\n", "RPRT 0\nVFOA\n0\n", {}}));
 
 // The option belongs to one connection; the others go on without it.
 TEST(VfoOption, IsOneClientsOnly) {
