@@ -40,9 +40,118 @@ std::string WithoutLineEnd(std::string line) {
   return line;
 }
 
-// CQRLOG (src/uRigControl.pas, OnReceivedRigctldConnect): a message is
-// trimmed, upper-cased, its tabs made blanks, then taken line by line, each
-// split at single blanks into b[0], b[1], ...
+// Debian 12's CQRLOG 2.5.2 (src/uRigControl.pas, OnReceivedRcvdFreqMode):
+// a message is trimmed and taken line by line. A number above 20000 is the
+// frequency, any other the passband; a line that starts with a capital
+// other than V and is not MEM is the mode, unless it holds RPRT; one that
+// starts with V names the VFO. Every RPRT line, RPRT 0 too, is a bad
+// answer, and a mode line clears their count; at the fourth in a row the
+// frequency becomes 0, the mode SSB and the passband 2700.
+class Cqrlog252Reader {
+ public:
+  explicit Cqrlog252Reader(LoopbackClient& rig) : rig_(rig) {}
+
+  double frequency = 0;
+  std::string mode;     // USB and LSB read as SSB, CWR as CW
+  std::string rawMode;  // as the server named it
+  int passband = 0;
+  bool vfoB = false;
+  int badAnswers = 0;
+
+  // The replies to one line it sent: `lines` of them, or fewer when an
+  // RPRT line came first.
+  void ReadReplies(int lines) {
+    for (int i = 0; i < lines && !rig_.closedByPeer(); ++i) {
+      const std::string line = WithoutLineEnd(rig_.ReadLine());
+      Take(line);
+      if (line.find("RPRT") != std::string::npos) return;
+    }
+  }
+
+ private:
+  void Take(const std::string& line) {
+    if (line.empty()) return;
+    char* end = nullptr;
+    const double number = std::strtod(line.c_str(), &end);
+    if (end == line.c_str() + line.size()) {
+      if (number > 20000) {
+        frequency = number;
+      } else {
+        passband = static_cast<int>(number);
+      }
+      return;
+    }
+    if (line[0] >= 'A' && line[0] <= 'Z' && line[0] != 'V' && line != "MEM") {
+      if (line.find("RPRT") == std::string::npos) {
+        badAnswers = 0;
+        rawMode = line;
+        mode = line == "USB" || line == "LSB" ? "SSB" : line == "CWR" ? "CW" : line;
+      } else if (badAnswers > 2) {
+        frequency = 0;
+        vfoB = false;
+        mode = rawMode = "SSB";
+        passband = 2700;
+      } else {
+        ++badAnswers;
+      }
+    }
+    if (line[0] == 'V') vfoB = line.find("VFOB") != std::string::npos;
+  }
+
+  LoopbackClient& rig_;
+};
+
+// CQRLOG 2.5.2 sends no handshake. Every 500 ms it sends what the user
+// asked for since, a command a line ("F 14074000", "M CW 500", "V VFOA"),
+// or else polls with the one line "fmv": four lines back.
+TEST(RadioClients, Cqrlog252PollsFmvAndSets) {
+  ServeUnderTest server;
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  LoopbackClient other(server.port());
+  other.Send("f\n");
+  const double start = std::strtod(other.ReadLine().c_str(), nullptr);
+  ASSERT_GT(start, 20000.0);
+
+  LoopbackClient rig(server.port());
+  Cqrlog252Reader cqrlog(rig);
+  // More polls than the three bad answers it lets pass.
+  for (int poll = 0; poll < 5; ++poll) {
+    SCOPED_TRACE(poll);
+    rig.Send("fmv\n");
+    cqrlog.ReadReplies(4);
+    EXPECT_EQ(cqrlog.frequency, start) << "CQRLOG shows 0 while fmv is refused";
+    EXPECT_EQ(cqrlog.rawMode, "USB");
+    EXPECT_EQ(cqrlog.mode, "SSB");
+    EXPECT_EQ(cqrlog.passband, 3000);
+    EXPECT_FALSE(cqrlog.vfoB);
+    EXPECT_EQ(cqrlog.badAnswers, 0);
+  }
+
+  // A spot clicked in the cluster: the frequency and the mode, in one tick.
+  rig.Send("F 14074000\n");
+  cqrlog.ReadReplies(1);
+  rig.Send("M CW 500\n");
+  cqrlog.ReadReplies(1);
+  EXPECT_EQ(cqrlog.badAnswers, 2) << "RPRT 0 counts as a bad answer, too";
+  rig.Send("fmv\n");
+  cqrlog.ReadReplies(4);
+  EXPECT_EQ(cqrlog.frequency, 14074000.0);
+  EXPECT_EQ(cqrlog.mode, "CW");
+  EXPECT_EQ(cqrlog.passband, 500);
+  EXPECT_EQ(cqrlog.badAnswers, 0);
+
+  rig.Send("V VFOA\n");
+  cqrlog.ReadReplies(1);
+  rig.Send("fmv\n");
+  cqrlog.ReadReplies(4);
+  EXPECT_EQ(cqrlog.frequency, 14074000.0);
+  EXPECT_FALSE(cqrlog.vfoB);
+}
+
+// CQRLOG's current source (newer than 2.5.2; src/uRigControl.pas,
+// OnReceivedRigctldConnect): a message is trimmed, upper-cased, its tabs
+// made blanks, then taken line by line, each split at single blanks into
+// b[0], b[1], ...
 class CqrlogReader {
  public:
   explicit CqrlogReader(LoopbackClient& rig) : rig_(rig) {}
@@ -79,10 +188,10 @@ class CqrlogReader {
   LoopbackClient& rig_;
 };
 
-// CQRLOG connects with +\chk_vfo, reads +\dump_caps up to "Can send Voice:",
-// then polls with one line of three commands every fRigPoll and sets with
-// +\set_freq and +\set_mode.
-TEST(RadioClients, CqrlogConnectsPollsAndSets) {
+// CQRLOG's current source connects with +\chk_vfo, reads +\dump_caps up to
+// "Can send Voice:", then polls with one line of three commands every
+// fRigPoll and sets with +\set_freq and +\set_mode.
+TEST(RadioClients, CqrlogCurrentSourceConnectsPollsAndSets) {
   ServeUnderTest server;
   ASSERT_TRUE(server.ok()) << server.startLine();
   LoopbackClient rig(server.port());

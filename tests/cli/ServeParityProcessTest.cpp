@@ -102,8 +102,14 @@ const std::vector<ParityRow> kRows = {
     {"\\get_powerstat"}, {"+\\get_powerstat"}, {"|\\get_powerstat"},
     {"\\get_lock_mode"}, {"+\\get_lock_mode"}, {";\\get_lock_mode"},
     {"\\get_vfo_info VFOA"}, {"+\\get_vfo_info VFOA"}, {";\\get_vfo_info VFOA"},
-    // Several commands on a line, as CQRLOG polls.
+    // Several commands on a line, as CQRLOG's current source polls.
     {"+f m"}, {"f ;m"},
+    // Runs of letters, as Debian's CQRLOG 2.5.2 polls: each letter a command
+    // in the form its own prefix asks for.
+    {"fmv"}, {"fm"}, {"+fmv"}, {";fmv"}, {"f;m"}, {"f+m"}, {"f|m"}, {"f,m"}, {"+f+m+v"},
+    {"fv"}, {"mf"}, {"sf"}, {"vs"}, {"fm v"}, {"f fm"}, {"f\tm"},
+    {"F 14074000 fm"}, {"fF 7074000"}, {"M FM 0 fm"}, {"M USB 3000"},
+    {"fmvt", "7074000\nUSB\n3000\nVFOA\n0\n", "no transmit: t is 0, the dummy's RPRT -11"},
     // Sets.
     {"F 14074000"}, {"f"}, {"+F 7074000"}, {"+f"}, {";F 3500000"}, {"f"},
     {"\\set_freq 7074000"}, {"+\\set_freq 10136000"}, {"f"}, {"+F abc"}, {"f"},
@@ -133,7 +139,12 @@ const std::vector<ParityRow> kRows = {
     {"m", "USB\n3000\n", "passband 0: this device's normal 3000 Hz; the dummy keeps the one before"},
     {"M USB 3000"},
     {"\\foo", "RPRT -4\n", "unknown command: RPRT -4 here; rigctld answers nothing"},
-    {"f;m", "RPRT -4\n", "commands are separated by blanks; rigctld reads f;m char by char"},
+    // Runs that are no run here, and a set inside a run: nothing is programmed.
+    {"Ff 7074000", "RPRT -1\nRPRT -1\n",
+     "a set inside a run has no argument; rigctld takes the f for the blank and sets"},
+    {"fxm", "RPRT -4\n", "a letter not known here makes one unknown word; rigctld answers each"},
+    {"F7074000", "RPRT -4\n", "no run: rigctld takes the 7 for the blank and sets 74000 Hz"},
+    {"F 7074000"}, {"f"},
 };
 
 // \set_vfo_opt 1 on one connection: every command that acts on a VFO names
@@ -144,8 +155,10 @@ const std::vector<ParityRow> kVfoOptionRows = {
     {"f currVFO"}, {"+f currVFO"}, {"F currVFO 7074000"}, {"+F VFOA 14074000"},
     {"+m Main"}, {"s currVFO"}, {"+M currVFO PKTUSB -1"}, {"m VFOA"},
     {"+\\get_lock_mode"}, {"+\\get_vfo_info VFOA"}, {"+V VFOA"}, {"M VFOA USB 3000"},
+    {"fmv", "RPRT -1\nRPRT -1\nVFOA\n",
+     "inside a run a command names no VFO; rigctld takes the next letters for it"},
     {"\\set_vfo_opt 0", "RPRT 0\n", "RPRT -11 from the dummy"},
-    {"\\chk_vfo"}, {"f"},
+    {"\\chk_vfo"}, {"f"}, {"fm"},
 };
 
 // The two servers of one comparison, both started afresh.
@@ -270,6 +283,17 @@ std::vector<std::string> Labels(const std::string& dump) {
     labels.push_back(line.substr(0, end));
   }
   return labels;
+}
+
+// q inside a run: the commands before it are answered, then both close.
+TEST_F(ServeParity, ARunWithQuitAnswersAndClosesAsRigctldDoes) {
+  WithFreshServers([](ServerPair& servers) {
+    ClientPair clients(servers);
+    if (!clients.ready()) return clients.NotReady();
+    if (!Compare(clients.reference, clients.ours, kSameState)) return false;
+    EXPECT_EQ(clients.ours.AskLast("fmqv"), clients.reference.AskLast("fmqv"));
+    return true;
+  });
 }
 
 // \dump_caps holds this device's values, in rigctld's layout: its labels
