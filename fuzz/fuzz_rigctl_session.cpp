@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
     // Read-ahead stops at the bound, after the line it was in: at most one
-    // line of commands (two bytes each) more.
-    if (session.unanswered() > RigctlSession::kMaxUnanswered + RigctlSession::kMaxLineBytes / 2) {
+    // line of commands more, one a byte in a run of letters ("fff...").
+    if (session.unanswered() > RigctlSession::kMaxUnanswered + RigctlSession::kMaxLineBytes) {
       std::abort();
     }
   };

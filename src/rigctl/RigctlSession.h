@@ -19,15 +19,17 @@ namespace ics307 {
 // line ending in "\n". It never blocks and never reads a socket; the server
 // owns those.
 //
-// A line may hold several commands ("+f +m +v"), each answered in the form
-// its prefix asks for. Replies go out strictly in the order of the commands.
+// A line may hold several commands ("+f +m +v", or a run of letters "fmv"),
+// each answered in the form its prefix asks for. Replies go out strictly in
+// the order of the commands.
 // A set is handed to the target as soon as it is read, and the session reads
 // on: the target keeps only the newest waiting request, so an older set of
 // this or another client still waiting is answered RPRT 0 as superseded. A
 // command after a set still unanswered is answered when its turn comes, so
 // `F 7074000` then `f` reads 7074000 once programmed. Up to kMaxUnanswered
-// commands are read ahead; then readPaused() asks the owner to stop reading
-// the socket until replyReady, and TCP holds the client back.
+// commands are read ahead, and the rest of their line; then readPaused()
+// asks the owner to stop reading the socket until replyReady, and TCP holds
+// the client back.
 //
 // A line is at most kMaxLineBytes without its line end ("\n" or "\r\n");
 // a longer one gets "RPRT -1" and the session asks to close.

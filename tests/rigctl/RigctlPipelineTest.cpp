@@ -91,6 +91,24 @@ TEST_F(Pipeline, ReadAheadIsBounded) {
   EXPECT_EQ(replies, expected + "0\n");
 }
 
+// The bound stops reading after the line it falls in: a line that is one
+// long run of letters is read whole, a command per letter, and answered in
+// its turn.
+TEST_F(Pipeline, ARunBehindASetIsReadWholeAndWaitsItsTurn) {
+  const std::string run(RigctlSession::kMaxLineBytes, 'f');
+  EXPECT_EQ(session.Feed("F 7074000\n" + run + "\nm\n").reply, "");
+  EXPECT_EQ(session.unanswered(), 1 + run.size());
+  EXPECT_TRUE(session.readPaused());
+  EXPECT_EQ(session.buffered(), 2u) << "the m waits";
+
+  target.ReleaseOldest();
+  std::string expected = kOk;
+  for (std::size_t i = 0; i < run.size(); ++i) expected += "7074000\n";
+  EXPECT_EQ(Later(), expected + "USB\n3000\n");
+  EXPECT_FALSE(session.readPaused());
+  EXPECT_EQ(session.unanswered(), 0u);
+}
+
 TEST_F(Pipeline, ALineWithoutLineEndIsAnsweredAtTheEndOfInput) {
   target.deferred = false;
   EXPECT_EQ(session.Feed("f").reply, "");
