@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExtendedRow{"+xyz\n", "RPRT -4\n"},
         ExtendedRow{"+\n", "RPRT -4\n"}));
 
-// CQRLOG polls with one line; the prefix belongs to its one command.
+// CQRLOG's current source polls with one line; the prefix belongs to its one
+// command.
 INSTANTIATE_TEST_SUITE_P(
     SeveralOnALine, ExtendedReplies,
     testing::Values(
