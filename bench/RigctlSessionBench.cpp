@@ -78,11 +78,17 @@ void BM_HandshakesPipelined(benchmark::State& state) {
 }
 BENCHMARK(BM_HandshakesPipelined);
 
-// CQRLOG's poll: three commands on a line, each in the extended form.
+// CQRLOG's current poll: three commands on a line, each in the extended form.
 void BM_ExtendedPollPipelined(benchmark::State& state) {
   Pipelined<InstantTarget>(state, "+f +m +v\n", 3);
 }
 BENCHMARK(BM_ExtendedPollPipelined);
+
+// Debian's CQRLOG 2.5.2 polls a run of three letters.
+void BM_RunPollPipelined(benchmark::State& state) {
+  Pipelined<InstantTarget>(state, "fmv\n", 3);
+}
+BENCHMARK(BM_RunPollPipelined);
 
 void BM_SetsAndReadsPipelined(benchmark::State& state) {
   Pipelined<InstantTarget>(state, "F 7074000.000000\nf\nF 14074000.000000\nf\n", 4);

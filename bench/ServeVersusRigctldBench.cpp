@@ -1,10 +1,10 @@
 // `ics307 serve --simulate` side by side with Hamlib's rigctld -m 1 (the
 // dummy rig, Debian's libhamlib-utils) in one run, over loopback TCP, each a
-// process of its own: the round trip of one `f`, `f` pipelined by a client
-// that sends 1000 and then reads the 1000 replies, and the round trip of `F`
-// (here a transfer to the emulated chip with its real 0.1 ms pauses, about
-// 5.5 ms; the dummy only stores the number). Wall time. Without rigctld its
-// rows are skipped with a message.
+// process of its own: the round trip of one `f` and of CQRLOG 2.5.2's poll
+// `fmv`, `f` pipelined by a client that sends 1000 and then reads the 1000
+// replies, and the round trip of `F` (here a transfer to the emulated chip
+// with its real 0.1 ms pauses, about 5.5 ms; the dummy only stores the
+// number). Wall time. Without rigctld its rows are skipped with a message.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -151,6 +151,17 @@ void BM_RoundTripOfGetFreq(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RoundTripOfGetFreq)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// CQRLOG 2.5.2's poll: a run of three letters, four lines back.
+void BM_RoundTripOfRunPoll(benchmark::State& state) {
+  const std::unique_ptr<Client> client = Connect(state);
+  if (!client) return;
+  for (auto _ : state) {
+    if (!client->Send("fmv\n") || !client->ReadLines(4)) state.SkipWithError("connection lost");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RoundTripOfRunPoll)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 constexpr int kPipelined = 1000;
 
