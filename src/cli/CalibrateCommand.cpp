@@ -76,7 +76,7 @@ int CalibrateCommand::Run(std::ostream& out, std::ostream& err) const {
 
 int CalibrateCommand::Reset(std::ostream& out, std::ostream& err) const {
   if (const auto failure = settings_.ForgetReference()) {
-    err << "ics307: calibrate --reset: " << *failure << '\n';
+    err << "ics307: calibrate --reset: " << failure->Message() << '\n';
     return kExitPortFailed;
   }
   out << "calibration removed from " << settings_.filePath() << "; the reference is the board's "
@@ -94,7 +94,7 @@ int CalibrateCommand::Calibrate(std::ostream& out, std::ostream& err) const {
   if (!c.ok()) return Refused(err, RefusalText(c, options_.measuredText));
 
   if (const auto failure = settings_.StoreReference(c.referenceKHz)) {
-    err << "ics307: calibrate: " << *failure << '\n';
+    err << "ics307: calibrate: " << failure->Message() << '\n';
     return kExitPortFailed;
   }
   const PlanRow row(c.set);

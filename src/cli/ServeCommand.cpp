@@ -100,7 +100,7 @@ void RecordLast(const ServeCommand::Options& options, std::optional<int> program
   if (options.settings == nullptr || options.port.simulate || !programmed) return;
   const auto failure = options.settings->RecordProgrammed(RequestHzText(*programmed * 1000),
                                                           options.mode.fine);
-  if (failure) log.Line(kPrefix + ("the last frequency programmed was not recorded: " + *failure));
+  if (failure) log.Line(kPrefix + ("the last frequency programmed was not recorded: " + failure->Message()));
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ int SetCommand::Run(std::ostream& out, std::ostream& err) const {
     if (failure) {
       err << "ics307: warning: the chip was programmed, but the frequency was not recorded as "
              "the last one programmed: "
-          << *failure << '\n';
+          << failure->Message() << '\n';
     }
   }
   return kExitDone;

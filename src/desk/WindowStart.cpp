@@ -1,5 +1,6 @@
 #include "desk/WindowStart.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "settings/ReferenceChoice.h"
@@ -11,6 +12,14 @@ WindowStart::WindowStart(const WindowOptions& options, Poster& window)
       remote_(window, options.listen.value_or(ListenAddress{})),
       referenceKHz_(options.referenceKHz),
       listenGiven_(options.listen.has_value()) {}
+
+WindowStart::~WindowStart() {
+  if (!settings_.pending()) return;
+  settings_.setWaitForLock(true);
+  if (const auto failure = settings_.WritePending()) {
+    std::fprintf(stderr, "ics307-window: %s\n", failure->Message().c_str());
+  }
+}
 
 std::optional<std::string> WindowStart::ListenIfAsked() {
   if (!listenGiven_) return std::nullopt;

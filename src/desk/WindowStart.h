@@ -22,6 +22,10 @@ namespace ics307 {
 class WindowStart {
  public:
   WindowStart(const WindowOptions& options, Poster& window);
+  // Changes the window kept because another program held the settings
+  // file's lock are written once the window is gone, waiting a few seconds
+  // at most for the lock; what cannot be written is said on standard error.
+  ~WindowStart();
   WindowStart(const WindowStart&) = delete;
   WindowStart& operator=(const WindowStart&) = delete;
 

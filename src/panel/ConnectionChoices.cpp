@@ -101,7 +101,7 @@ std::optional<PortChoice> ConnectionChoices::ChoiceAt(std::size_t index) const {
   return offers[index].choice;
 }
 
-std::optional<std::string> ConnectionChoices::ChoosePort(const PortChoice& choice) {
+std::optional<SettingsFailure> ConnectionChoices::ChoosePort(const PortChoice& choice) {
   port_ = choice;
   UserSettings* settings = Usable();
   if (settings == nullptr) return std::nullopt;
@@ -110,7 +110,7 @@ std::optional<std::string> ConnectionChoices::ChoosePort(const PortChoice& choic
   return settings->StorePort(DeviceOf(choice));
 }
 
-std::optional<std::string> ConnectionChoices::ChooseRemote(bool on) {
+std::optional<SettingsFailure> ConnectionChoices::ChooseRemote(bool on) {
   remote_ = on;
   UserSettings* settings = Usable();
   if (settings == nullptr) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "panel/MenuChoices.h"
 #include "panel/PortChoice.h"
 #include "serial/SerialPlatform.h"
+#include "settings/SettingsFailure.h"
 
 namespace ics307 {
 
@@ -68,8 +69,8 @@ class ConnectionChoices {
 
   // The user's choices in the menu, taken for this run and stored; why they
   // could not be stored, or nothing.
-  std::optional<std::string> ChoosePort(const PortChoice& choice);
-  std::optional<std::string> ChooseRemote(bool on);
+  std::optional<SettingsFailure> ChoosePort(const PortChoice& choice);
+  std::optional<SettingsFailure> ChooseRemote(bool on);
 
  private:
   struct Offer {

@@ -29,6 +29,10 @@ namespace {
 // The name the panel opens; a serial port resolves it to its device.
 const char* const kComName = "COM1:";
 constexpr int kHzPerKHz = 1000;
+// Another program holds the settings file's lock for milliseconds: a change
+// that found it held is tried again this often, for five seconds.
+constexpr std::chrono::milliseconds kSettingsRetry{200};
+constexpr int kSettingsRetries = 25;
 
 // Runs a step so that nothing escapes into the view's event loop: what was
 // thrown comes back as the status text that shows it.
@@ -123,6 +127,7 @@ void Panel::LoadSettings() {
   referenceSource_ = setup_.reference.source;
   UserSettings* settings = setup_.settings;
   if (settings == nullptr) return;
+  settings->setWaitForLock(false);  // the window's thread never waits on it
   if (const auto& problem = settings->problem()) {
     settingsNotice_ = StatusPart::Same(SettingsUnusableText(ShownName(settings->filePath()), *problem));
     return;
@@ -454,8 +459,52 @@ void Panel::RetuneIfProgrammed() {
   if (tuned_) Retune(sliderKHz_);
 }
 
-void Panel::Remember(const std::optional<std::string>& failure) {
-  if (failure) notice_ = StatusPart::Same(SettingsNotSavedText(*failure));
+void Panel::Remember(const std::optional<SettingsFailure>& failure) {
+  if (failure) {
+    notice_ = StatusPart::Same(SettingsNotSavedText(*failure));
+  } else if (!heldNotice_.empty() && Settings() && !Settings()->pending()) {
+    // What waited for the lock is written now.
+    if (notice_.full == heldNotice_) notice_ = {};
+    heldNotice_.clear();
+  }
+  RetrySettingsLater();
+}
+
+void Panel::RetrySettingsLater() {
+  if (settingsTimerRunning_ || !Settings() || !Settings()->pending()) return;
+  settingsTimerRunning_ = true;
+  view_.StartSettingsTimer(kSettingsRetry);
+}
+
+void Panel::SettingsTimerFired() {
+  settingsTimerRunning_ = false;
+  const auto failure = Guarded([this] { WritePendingSettings(); });
+  if (failure) notice_ = *failure;
+  ShowStatus();
+}
+
+// Still held after all the shots: said so, and the changes stay kept for
+// the next change (or the program's end) to write.
+void Panel::WritePendingSettings() {
+  UserSettings* settings = Settings();
+  if (settings == nullptr || !settings->pending()) return;
+  const std::optional<SettingsFailure> failure = settings->WritePending();
+  if (failure || !settings->pending()) {
+    settingsRetries_ = 0;
+    Remember(failure);
+    return;
+  }
+  if (++settingsRetries_ < kSettingsRetries) {
+    RetrySettingsLater();
+    return;
+  }
+  settingsRetries_ = 0;
+  SettingsFailure held;
+  held.cause = SettingsFailure::Cause::LockHeld;
+  held.path = settings->filePath();
+  held.waited = kSettingsRetry * kSettingsRetries;
+  heldNotice_ = SettingsNotSavedText(held);
+  notice_ = StatusPart::Same(heldNotice_);
 }
 
 UserSettings* Panel::Settings() const {
@@ -488,7 +537,7 @@ void Panel::PortChosen(std::size_t entry) {
     if (choices == nullptr) return;
     const std::optional<PortChoice> choice = choices->ChoiceAt(entry);
     if (!choice || choices->IsCurrent(*choice)) return;
-    const std::optional<std::string> notStored = choices->ChoosePort(*choice);
+    const std::optional<SettingsFailure> notStored = choices->ChoosePort(*choice);
     SwitchPort();
     Remember(notStored);
   });
@@ -521,7 +570,7 @@ void Panel::SwitchPort() {
 void Panel::RemoteToggled(bool on) {
   const auto failure = Guarded([this, on] {
     if (setup_.connections == nullptr || setup_.remote == nullptr) return;
-    const std::optional<std::string> notStored = setup_.connections->ChooseRemote(on);
+    const std::optional<SettingsFailure> notStored = setup_.connections->ChooseRemote(on);
     SwitchRemote(on);
     Remember(notStored);
   });

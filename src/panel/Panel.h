@@ -9,6 +9,7 @@
 
 #include "panel/PanelSetup.h"
 #include "panel/StatusPart.h"
+#include "settings/SettingsFailure.h"
 #include "tuning/TuningMode.h"
 #include "usecase/OpenReport.h"
 #include "usecase/ReportQueue.h"
@@ -39,7 +40,11 @@ class UserSettings;
 // With a settings file the panel remembers fine tuning, the two presets
 // (when a button takes a valid one, and on closing), the calibration, the
 // port and the remote control chosen in the context menu, and on closing the
-// last frequency it programmed on a serial port. Nothing it does throws: what
+// last frequency it programmed on a serial port. It never waits for the
+// settings file's lock: a change that finds it held by another program is
+// kept and tried again on the settings timer for a few seconds, then at the
+// next change; what is still kept when the window is gone is the program's
+// to write (WindowStart). Nothing it does throws: what
 // escapes a step shows as "Interner Fehler: ..." and the panel goes on.
 // Every call is made on the panel's thread.
 class Panel {
@@ -68,6 +73,7 @@ class Panel {
   // The dialog's "Kalibrierung löschen".
   void ResetCalibration();
   void SlowTimerFired();
+  void SettingsTimerFired();
   // The context menu's serial ports and remote control (PanelSetup's
   // connections and remote). MenuOpening: the ports are about to be shown,
   // list them afresh. PortChosen: entry `entry` of MenuChoices::ports; the
@@ -123,7 +129,9 @@ class Panel {
   void ShowFinished(const TransferReport& report);
   void UseReference(double referenceKHz, ReferenceSource source);
   void RetuneIfProgrammed();
-  void Remember(const std::optional<std::string>& failure);
+  void Remember(const std::optional<SettingsFailure>& failure);
+  void RetrySettingsLater();
+  void WritePendingSettings();
   void StorePresets();
   void RecordProgrammed();
   UserSettings* Settings() const;
@@ -159,6 +167,9 @@ class Panel {
   std::string transferNote_;     // a slow transfer running, or how long the last one took
   StatusPart notice_;            // a rejected preset, a VCO out of range, a settings failure
   StatusPart settingsNotice_;    // the settings file cannot be used: shown while no other notice is
+  bool settingsTimerRunning_ = false;
+  int settingsRetries_ = 0;      // settings timer shots since a change found the lock held
+  std::string heldNotice_;       // the notice that the lock stayed held, while shown
   std::optional<int> lastProgrammedKHz_;  // the last request a transfer programmed on a serial port
   bool lastProgrammedFine_ = false;
   std::string remoteNote_;       // remote control on, and its clients

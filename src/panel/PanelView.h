@@ -47,6 +47,10 @@ class PanelView {
   // A single shot of the slow-transfer timer: SlowTimerFired after `after`.
   virtual void StartSlowTimer(std::chrono::milliseconds after) = 0;
   virtual void StopSlowTimer() = 0;
+  // A single shot of the settings timer: SettingsTimerFired after `after`.
+  // A change to the settings file waits for it while another program holds
+  // the file's lock, and the window's thread does not wait.
+  virtual void StartSettingsTimer(std::chrono::milliseconds after) = 0;
   // The calibration dialog, window-modal, showing `offer`; its buttons call
   // the panel's EnterCalibration and ResetCalibration.
   virtual void OpenCalibration(const CalibrationOffer& offer) = 0;

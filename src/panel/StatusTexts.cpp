@@ -1,6 +1,7 @@
 #include "panel/StatusTexts.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <string_view>
 
@@ -170,6 +171,47 @@ std::string SettingsProblemText(const SettingsProblem& p) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string SystemWords(const std::string& detail) { return " (" + ValidUtf8(detail) + ")"; }
+
+// Why a change was not written, in a few words.
+std::string NotSavedReason(const SettingsFailure& f) {
+  using Cause = SettingsFailure::Cause;
+  const std::string file = "Einstellungsdatei " + Quoted(ShownName(f.path));
+  const std::string lockFile = "die Sperrdatei " + Quoted(ShownName(f.lockPath));
+  switch (f.cause) {
+    case Cause::Unusable:
+      if (f.problem) return file + " " + SettingsProblemText(*f.problem) + "; sie bleibt unverändert.";
+      break;
+    case Cause::NoFolder:
+      return "der Ordner für " + file + " lässt sich nicht anlegen" + SystemWords(f.detail) + ".";
+    case Cause::LockHeld: {
+      const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(f.waited).count();
+      return file + " ist seit " + Number(seconds < 1 ? 1 : seconds) +
+             " s von einem anderen Programm gesperrt. Neuer Versuch bei der nächsten Änderung.";
+    }
+    case Cause::LockIsLink:
+      return lockFile + " ist ein Verweis und wird nicht benutzt; bitte löschen.";
+    case Cause::LockNotAFile:
+      return lockFile + " ist keine gewöhnliche Datei und wird nicht geöffnet; bitte löschen.";
+    case Cause::LockForeign:
+      return lockFile + " gehört einem anderen Benutzer (Benutzer-ID " + Number(f.lockOwner) +
+             "); bitte löschen.";
+    case Cause::LockFailed: return file + " lässt sich nicht sperren" + SystemWords(f.detail) + ".";
+    case Cause::WriteProtected:
+      return file + " ist schreibgeschützt (der Besitzer hat kein Schreibrecht) und bleibt unverändert.";
+    case Cause::NotWritten: break;
+  }
+  return file + " lässt sich nicht schreiben" + SystemWords(f.detail) + ".";
+}
+
+}  // namespace
+
+std::string SettingsNotSavedText(const SettingsFailure& failure) {
+  return "Einstellung nicht gespeichert: " + NotSavedReason(failure);
+}
 
 std::string SettingsUnusableText(const std::string& file, const SettingsProblem& problem) {
   return "Einstellungsdatei " + Quoted(file) + " " + SettingsProblemText(problem) +

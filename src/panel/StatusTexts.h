@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chiplink/LineStatus.h"
+#include "settings/SettingsFailure.h"
 #include "settings/SettingsProblem.h"
 #include "tuning/PresetReader.h"
 #include "panel/StatusPart.h"
@@ -57,8 +58,9 @@ std::string CalibratedReferenceText(double referenceKHz);
 std::string GivenReferenceText(double referenceKHz);
 // The settings file holds a reference that cannot be used; the board's crystal stands in.
 std::string UnusableStoredReferenceText(const std::string& file);
-// Writing the settings file failed; `reason` names the file and the cause.
-std::string SettingsNotSavedText(const std::string& reason);
+// A change was not written to the settings file: which file, why, and what
+// to do, in German (the system's own words in brackets).
+std::string SettingsNotSavedText(const SettingsFailure& failure);
 // The settings file cannot be used: the window runs on its built-in values
 // and leaves the file as it is.
 std::string SettingsUnusableText(const std::string& file, const SettingsProblem& problem);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,6 +30,9 @@ struct ReadResult {
   std::string bytes;
   std::string failure;  // the system's words when looking or reading failed
   bool tooLarge = false;
+  // Regular, and its owner may not write it: its mode has no owner write
+  // bit (root included), or on Windows it has the read-only attribute.
+  bool writeProtected = false;
 };
 
 // Reads `path` if it is a regular file and no larger than `limit` bytes.
@@ -43,13 +47,41 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
-// Takes the lock for the file `path` (waiting a few seconds at most for
-// another program that holds it), or says why it could not.
-std::unique_ptr<FileLock> LockFor(const std::filesystem::path& path, std::string& failure);
+// What came of trying to take the lock.
+struct LockAttempt {
+  enum class Outcome {
+    Taken,     // `lock` holds it
+    Held,      // another program holds it, longer than was waited
+    Link,      // a link at the lock file's path: never followed
+    NotAFile,  // a directory, device, pipe or socket there: never opened
+    Foreign,   // a lock file that belongs to another user (`owner`)
+    Failed,    // `failure`
+  };
+  Outcome outcome = Outcome::Failed;
+  std::unique_ptr<FileLock> lock;
+  std::string lockPath;  // the lock file, as messages show it
+  std::string failure;   // the system's words
+  long long owner = -1;  // Foreign: the owner's user id
+};
+
+// Takes the lock for the settings file `path`: a lock file beside it that
+// only its user can open (on Linux `.NAME.lock`, mode 0600, removed again
+// when let go; on Windows `NAME.lock`, hidden, open to its owner alone).
+// Another program that holds it is waited for `wait` at most: zero is a
+// single try, for a thread that must not wait.
+LockAttempt LockFor(const std::filesystem::path& path, std::chrono::milliseconds wait);
+
+// The start of the names ReplaceWhole gives its new files beside `path`;
+// one such file older than a few minutes was left by a writer that died,
+// and the next write removes it.
+std::string TemporaryPrefix(const std::filesystem::path& path);
 
 // Writes `bytes` to a new file in the folder of `path` and renames it over
 // `path`: the file is replaced whole or not at all. A file that was there
-// keeps its permissions (and, for root, its owner). Nothing, or why not.
+// keeps its permissions (and, for root, its owner); one that is
+// write-protected is left as it is. The new file gets a name no other file
+// has (made exclusively, another name tried when one is taken). Nothing, or
+// why not. Called under the lock.
 std::optional<std::string> ReplaceWhole(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace ics307::settings_platform

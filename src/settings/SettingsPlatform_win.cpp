@@ -1,6 +1,7 @@
 #include "settings/SettingsPlatform.h"
 
 #include <windows.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -12,6 +13,12 @@
 
 namespace ics307::settings_platform {
 namespace {
+
+// A writer's new file lives for milliseconds under the lock; one this old
+// was left by a writer that died before it could remove it.
+constexpr std::chrono::minutes kLeftoverAge{5};
+// Taken names tried before giving up.
+constexpr int kMostNames = 1000;
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -52,6 +59,13 @@ class Handle {
   }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      if (ok()) ::CloseHandle(h_);
+      h_ = other.release();
+    }
+    return *this;
+  }
   bool ok() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
   HANDLE get() const { return h_; }
   HANDLE release() {
@@ -93,6 +107,56 @@ class LockFile : public FileLock {
  private:
   Handle h_;
 };
+
+// A security descriptor that lets the file's owner alone open it, as a
+// 0600 file on Linux; released with LocalFree.
+class OwnerOnly {
+ public:
+  OwnerOnly() {
+    ::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &descriptor_,
+                                                           nullptr);
+    attributes_.nLength = sizeof attributes_;
+    attributes_.lpSecurityDescriptor = descriptor_;
+    attributes_.bInheritHandle = FALSE;
+  }
+  ~OwnerOnly() {
+    if (descriptor_ != nullptr) ::LocalFree(descriptor_);
+  }
+  OwnerOnly(const OwnerOnly&) = delete;
+  OwnerOnly& operator=(const OwnerOnly&) = delete;
+  SECURITY_ATTRIBUTES* get() { return descriptor_ != nullptr ? &attributes_ : nullptr; }
+
+ private:
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+  SECURITY_ATTRIBUTES attributes_{};
+};
+
+// Removes the new files a writer that died left beside `path`: only files
+// named as ReplaceWhole names them, older than a few minutes. Anything else
+// stays.
+void RemoveLeftovers(const std::filesystem::path& path) {
+  const std::wstring prefix = path.filename().wstring() + L".new-";
+  std::filesystem::path pattern = path;
+  pattern += L".new-*";
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME nowTime{};
+  ::GetSystemTimeAsFileTime(&nowTime);
+  const auto ticks = [](const FILETIME& t) {  // 100 ns
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  const unsigned long long oldest =
+      ticks(nowTime) - static_cast<unsigned long long>(std::chrono::seconds(kLeftoverAge).count()) * 10000000ULL;
+  do {
+    // The pattern also matches short 8.3 names; the long name counts.
+    if (std::wstring(found.cFileName).rfind(prefix, 0) != 0) continue;
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+    if (ticks(found.ftLastWriteTime) >= oldest) continue;
+    ::DeleteFileW((path.parent_path() / found.cFileName).c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
 
 }  // namespace
 
@@ -138,6 +202,7 @@ ReadResult ReadRegularFile(const std::filesystem::path& path, std::size_t limit)
     return result;
   }
   result.kind = Kind::Regular;
+  result.writeProtected = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   char buffer[8192];
   for (;;) {
     DWORD got = 0;
@@ -156,42 +221,84 @@ ReadResult ReadRegularFile(const std::filesystem::path& path, std::size_t limit)
 }
 
 // A lock file beside the settings file: Windows cannot lock a folder, and
-// the settings file itself is replaced on every change.
-std::unique_ptr<FileLock> LockFor(const std::filesystem::path& path, std::string& failure) {
+// the settings file itself is replaced on every change. Made open to its
+// owner alone; one made by an older build has the folder's permissions,
+// which in %APPDATA% are the user's own.
+LockAttempt LockFor(const std::filesystem::path& path, std::chrono::milliseconds wait) {
+  LockAttempt attempt;
   std::filesystem::path lockPath = path;
   lockPath += L".lock";
-  Handle file(::CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_HIDDEN, nullptr));
-  if (!file.ok()) {
-    failure = LastError();
-    return nullptr;
+  attempt.lockPath = TextOf(lockPath);
+  if (NamesADevice(lockPath)) {
+    attempt.outcome = LockAttempt::Outcome::NotAFile;
+    return attempt;
   }
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const DWORD attributes = ::GetFileAttributesW(lockPath.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      attempt.outcome = LockAttempt::Outcome::Link;
+      return attempt;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      attempt.outcome = LockAttempt::Outcome::NotAFile;
+      return attempt;
+    }
+  }
+  OwnerOnly ownerOnly;
+  Handle file(::CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, ownerOnly.get(), OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.ok()) {
+    attempt.failure = LastError();
+    return attempt;
+  }
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+    attempt.outcome = LockAttempt::Outcome::NotAFile;
+    return attempt;
+  }
+  // Another program of this user's holds it for a few milliseconds.
+  const auto giveUp = std::chrono::steady_clock::now() + wait;
   for (;;) {
     OVERLAPPED at{};
     if (::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
     const DWORD error = ::GetLastError();
     if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
-      failure = SystemText(error);
-      return nullptr;
+      attempt.failure = SystemText(error);
+      return attempt;
     }
-    if (std::chrono::steady_clock::now() > giveUp) {
-      failure = "another program has held it locked for more than 5 s";
-      return nullptr;
+    if (std::chrono::steady_clock::now() >= giveUp) {
+      attempt.outcome = LockAttempt::Outcome::Held;
+      return attempt;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return std::make_unique<LockFile>(file.release());
+  attempt.outcome = LockAttempt::Outcome::Taken;
+  attempt.lock = std::make_unique<LockFile>(file.release());
+  return attempt;
+}
+
+std::string TemporaryPrefix(const std::filesystem::path& path) {
+  return TextOf(path.filename()) + ".new-";
 }
 
 std::optional<std::string> ReplaceWhole(const std::filesystem::path& path, const std::string& bytes) {
   static std::atomic<unsigned> counter{0};
-  std::filesystem::path temporary = path;
-  temporary += L".new-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
-  Handle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
-  if (!file.ok()) return LastError();
+  RemoveLeftovers(path);
+  // A name of a writer that died may come back with its process id: the
+  // next one is tried.
+  std::filesystem::path temporary;
+  Handle file;
+  for (int tried = 0; !file.ok(); ++tried) {
+    temporary = path;
+    temporary += L".new-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+    file = Handle(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+    if (file.ok()) break;
+    const DWORD error = ::GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || tried + 1 >= kMostNames) {
+      return SystemText(error);
+    }
+  }
   const auto fail = [&temporary](const std::string& why) -> std::optional<std::string> {
     ::DeleteFileW(temporary.c_str());
     return why;
@@ -214,6 +321,9 @@ std::optional<std::string> ReplaceWhole(const std::filesystem::path& path, const
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
     return fail("something other than a regular file appeared there");
+  }
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return fail("it was made write-protected meanwhile");
   }
   if (!::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return fail(LastError());

@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "settings/SettingsPlatform.h"
@@ -45,6 +46,21 @@ SettingsProblem::Reason ReasonOf(IniProblem::Kind kind) {
   return SettingsProblem::Reason::NotIni;
 }
 
+// Why the lock was not taken; nothing when it was.
+std::optional<SettingsFailure::Cause> NotLocked(platform::LockAttempt::Outcome outcome) {
+  using Outcome = platform::LockAttempt::Outcome;
+  using Cause = SettingsFailure::Cause;
+  switch (outcome) {
+    case Outcome::Taken: return std::nullopt;
+    case Outcome::Held: return Cause::LockHeld;
+    case Outcome::Link: return Cause::LockIsLink;
+    case Outcome::NotAFile: return Cause::LockNotAFile;
+    case Outcome::Foreign: return Cause::LockForeign;
+    case Outcome::Failed: break;
+  }
+  return Cause::LockFailed;
+}
+
 }  // namespace
 
 struct SettingsStore::Target {
@@ -83,11 +99,11 @@ std::variant<SettingsStore::Target, SettingsProblem> SettingsStore::FinalTarget(
   return problem;
 }
 
-std::variant<IniDocument, SettingsProblem> SettingsStore::LoadFrom(const Target& target) const {
+std::variant<IniDocument, SettingsProblem> SettingsStore::LoadFrom(
+    const Target& target, const platform::ReadResult& read) const {
   SettingsProblem problem;
   problem.path = path_;
   problem.target = platform::TextOf(target.path);
-  const platform::ReadResult read = platform::ReadRegularFile(target.path, kLargestFile);
   if (!read.failure.empty()) {
     problem.detail = read.failure;
     return problem;
@@ -113,38 +129,52 @@ std::variant<IniDocument, SettingsProblem> SettingsStore::LoadFrom(const Target&
 std::variant<IniDocument, SettingsProblem> SettingsStore::Load() const {
   auto target = FinalTarget();
   if (auto* problem = std::get_if<SettingsProblem>(&target)) return std::move(*problem);
-  return LoadFrom(std::get<Target>(target));
+  const Target& found = std::get<Target>(target);
+  return LoadFrom(found, platform::ReadRegularFile(found.path, kLargestFile));
 }
 
-std::optional<std::string> SettingsStore::Update(const std::function<void(IniDocument&)>& edit,
-                                                 std::optional<SettingsProblem>& problem) const {
-  const std::string failed = "could not write the settings file " + path_ + ": ";
+std::variant<IniDocument, SettingsFailure> SettingsStore::Update(
+    const std::function<void(IniDocument&)>& edit, std::chrono::milliseconds wait) const {
+  SettingsFailure failure;
+  failure.path = path_;
+  const auto fail = [&failure](SettingsFailure::Cause cause, std::string detail = {}) {
+    failure.cause = cause;
+    failure.detail = std::move(detail);
+    return failure;
+  };
+  const auto unusable = [&failure](SettingsProblem problem) {
+    failure.cause = SettingsFailure::Cause::Unusable;
+    failure.problem = std::move(problem);
+    return failure;
+  };
   auto found = FinalTarget();
-  if (auto* p = std::get_if<SettingsProblem>(&found)) {
-    problem = *p;
-    return p->NotWrittenMessage();
-  }
+  if (auto* p = std::get_if<SettingsProblem>(&found)) return unusable(std::move(*p));
   const Target& target = std::get<Target>(found);
   if (createFolder_) {
     std::error_code ec;
     fs::create_directories(target.path.parent_path(), ec);
-    if (ec) return failed + "cannot make its folder: " + ec.message();
+    if (ec) return fail(SettingsFailure::Cause::NoFolder, ec.message());
   }
-  std::string why;
-  const std::unique_ptr<platform::FileLock> lock = platform::LockFor(target.path, why);
-  if (!lock) return failed + "cannot lock it: " + why;
+  const platform::LockAttempt locked = platform::LockFor(target.path, wait);
+  if (const auto cause = NotLocked(locked.outcome)) {
+    failure.lockPath = locked.lockPath;
+    failure.lockOwner = locked.owner;
+    failure.waited = wait;
+    return fail(*cause, locked.failure);
+  }
   // Read again under the lock: what another program stored since counts.
-  auto now = LoadFrom(target);
-  if (auto* p = std::get_if<SettingsProblem>(&now)) {
-    problem = *p;
-    return p->NotWrittenMessage();
-  }
+  const platform::ReadResult read = platform::ReadRegularFile(target.path, kLargestFile);
+  auto now = LoadFrom(target, read);
+  if (auto* p = std::get_if<SettingsProblem>(&now)) return unusable(std::move(*p));
+  // A file its owner froze (chmod a-w) stays as it is, also for root, who
+  // could write it all the same.
+  if (read.writeProtected) return fail(SettingsFailure::Cause::WriteProtected);
   IniDocument& document = std::get<IniDocument>(now);
   edit(document);
-  if (const auto failure = platform::ReplaceWhole(target.path, document.Text(kLineEnd))) {
-    return failed + *failure;
+  if (const auto why = platform::ReplaceWhole(target.path, document.Text(kLineEnd))) {
+    return fail(SettingsFailure::Cause::NotWritten, *why);
   }
-  return std::nullopt;
+  return std::move(document);
 }
 
 }  // namespace ics307

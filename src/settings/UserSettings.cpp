@@ -64,20 +64,20 @@ std::optional<std::string> UserSettings::referenceText() const {
   return TextOf(Find(kReferenceGroup, kKHzKey));
 }
 
-std::optional<std::string> UserSettings::StoreReference(double referenceKHz) {
+std::optional<SettingsFailure> UserSettings::StoreReference(double referenceKHz) {
   // The shortest text that reads back as the same double: the next run
   // searches with exactly this reference.
   const std::string text = ShortestDecimalText(referenceKHz);
-  return Change([&text](IniDocument& d) { d.Set(kReferenceGroup, kKHzKey, text); });
+  return Change([text](IniDocument& d) { d.Set(kReferenceGroup, kKHzKey, text); });
 }
 
-std::optional<std::string> UserSettings::ForgetReference() {
+std::optional<SettingsFailure> UserSettings::ForgetReference() {
   return Change([](IniDocument& d) { d.Remove(kReferenceGroup, kKHzKey); });
 }
 
 bool UserSettings::fine() const { return ReadFlag(Find(kWindowGroup, kFineKey)); }
 
-std::optional<std::string> UserSettings::StoreFine(bool fine) {
+std::optional<SettingsFailure> UserSettings::StoreFine(bool fine) {
   return Change([fine](IniDocument& d) { d.Set(kWindowGroup, kFineKey, BoolText(fine)); });
 }
 
@@ -85,8 +85,8 @@ std::optional<std::string> UserSettings::presetText(int button) const {
   return TextOf(Find(kWindowGroup, PresetKey(button)));
 }
 
-std::optional<std::string> UserSettings::StorePreset(int button, const std::string& text) {
-  return Change([&](IniDocument& d) { d.Set(kWindowGroup, PresetKey(button), text); });
+std::optional<SettingsFailure> UserSettings::StorePreset(int button, const std::string& text) {
+  return Change([key = PresetKey(button), text](IniDocument& d) { d.Set(kWindowGroup, key, text); });
 }
 
 std::optional<std::string> UserSettings::portText() const {
@@ -95,14 +95,14 @@ std::optional<std::string> UserSettings::portText() const {
 
 bool UserSettings::emulated() const { return ReadFlag(Find(kWindowGroup, kEmulatedKey)); }
 
-std::optional<std::string> UserSettings::StorePort(const std::string& device) {
-  return Change([&device](IniDocument& d) {
+std::optional<SettingsFailure> UserSettings::StorePort(const std::string& device) {
+  return Change([device](IniDocument& d) {
     d.Set(kWindowGroup, kPortKey, device);
     d.Remove(kWindowGroup, kEmulatedKey);
   });
 }
 
-std::optional<std::string> UserSettings::StoreEmulated() {
+std::optional<SettingsFailure> UserSettings::StoreEmulated() {
   return Change([](IniDocument& d) {
     d.Set(kWindowGroup, kEmulatedKey, BoolText(true));
     d.Remove(kWindowGroup, kPortKey);
@@ -111,7 +111,7 @@ std::optional<std::string> UserSettings::StoreEmulated() {
 
 bool UserSettings::remote() const { return ReadFlag(Find(kWindowGroup, kRemoteKey)); }
 
-std::optional<std::string> UserSettings::StoreRemote(bool on) {
+std::optional<SettingsFailure> UserSettings::StoreRemote(bool on) {
   return Change([on](IniDocument& d) { d.Set(kWindowGroup, kRemoteKey, BoolText(on)); });
 }
 
@@ -121,24 +121,49 @@ std::optional<std::string> UserSettings::programmedText() const {
 
 bool UserSettings::programmedFine() const { return ReadFlag(Find(kProgrammedGroup, kFineKey)); }
 
-std::optional<std::string> UserSettings::RecordProgrammed(const std::string& khzText, bool fine) {
-  return Change([&](IniDocument& d) {
+std::optional<SettingsFailure> UserSettings::RecordProgrammed(const std::string& khzText, bool fine) {
+  return Change([khzText, fine](IniDocument& d) {
     d.Set(kProgrammedGroup, kKHzKey, khzText);
     d.Set(kProgrammedGroup, kFineKey, BoolText(fine));
   });
 }
 
-std::optional<std::string> UserSettings::Change(const std::function<void(IniDocument&)>& edit) {
-  if (problem_) return problem_->NotWrittenMessage();
-  IniDocument changed;
-  const std::optional<std::string> failure = store_.Update(
-      [&](IniDocument& d) {
-        edit(d);
-        changed = d;
-      },
-      problem_);
-  if (!failure) document_ = std::move(changed);
+SettingsFailure UserSettings::UnusableFailure() const {
+  SettingsFailure failure;
+  failure.cause = SettingsFailure::Cause::Unusable;
+  failure.path = store_.path();
+  failure.problem = problem_;
   return failure;
+}
+
+std::optional<SettingsFailure> UserSettings::Change(Edit edit) {
+  if (problem_) return UnusableFailure();
+  pending_.push_back(edit);
+  const std::optional<SettingsFailure> failure = WritePending();
+  if (!failure && pending()) edit(document_);  // kept for later: reads as made
+  return failure;
+}
+
+std::optional<SettingsFailure> UserSettings::WritePending() {
+  if (pending_.empty()) return std::nullopt;
+  // A settings file as a few seconds of another program's writes may hold it.
+  constexpr std::chrono::seconds kLockWait{5};
+  const auto wait = waitForLock_ ? std::chrono::milliseconds(kLockWait) : std::chrono::milliseconds(0);
+  auto written = store_.Update(
+      [this](IniDocument& d) {
+        for (const Edit& edit : pending_) edit(d);
+      },
+      wait);
+  if (auto* document = std::get_if<IniDocument>(&written)) {
+    document_ = std::move(*document);
+    pending_.clear();
+    return std::nullopt;
+  }
+  SettingsFailure& failure = std::get<SettingsFailure>(written);
+  if (failure.lockHeld() && !waitForLock_) return std::nullopt;
+  pending_.clear();
+  if (failure.cause == SettingsFailure::Cause::Unusable) problem_ = failure.problem;
+  return std::move(failure);
 }
 
 }  // namespace ics307

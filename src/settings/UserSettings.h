@@ -3,8 +3,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/IniDocument.h"
+#include "settings/SettingsFailure.h"
 #include "settings/SettingsProblem.h"
 #include "settings/SettingsStore.h"
 
@@ -22,7 +24,13 @@ namespace ics307 {
 // reported by problem(): every value then reads as never stored, and
 // nothing is ever written to it. Every Store re-reads the file under a lock
 // just before it writes, so what another program stored meanwhile stays,
-// and gives an English message when it could not write.
+// and says why when it could not write (SettingsFailure). A file whose owner
+// may not write it is read, and never written.
+//
+// A change waits a few seconds at most for another program that holds the
+// lock. Told not to wait (the window's thread), a change that finds the lock
+// held is kept instead, reads as made at once, and is written, after any
+// kept before it, by the next change or WritePending.
 class UserSettings {
  public:
   UserSettings();                                     // the user's own file
@@ -30,50 +38,64 @@ class UserSettings {
 
   std::string filePath() const;
 
+  // Whether a change waits for another program that holds the lock; it does
+  // unless told otherwise.
+  void setWaitForLock(bool wait) { waitForLock_ = wait; }
+  // Changes kept because the lock was held, not written yet.
+  bool pending() const { return !pending_.empty(); }
+  // Writes the kept changes; nothing when that worked or they are still
+  // kept. Kept changes that fail otherwise are dropped, and said so.
+  std::optional<SettingsFailure> WritePending();
+
   // Why the file cannot be used; nothing when it can (or does not exist yet).
   const std::optional<SettingsProblem>& problem() const { return problem_; }
 
   // The stored reference as written in the file, unchecked; empty when none.
   std::optional<std::string> referenceText() const;
-  std::optional<std::string> StoreReference(double referenceKHz);
-  std::optional<std::string> ForgetReference();
+  std::optional<SettingsFailure> StoreReference(double referenceKHz);
+  std::optional<SettingsFailure> ForgetReference();
 
   // The window's fine tuning; off when never stored.
   bool fine() const;
-  std::optional<std::string> StoreFine(bool fine);
+  std::optional<SettingsFailure> StoreFine(bool fine);
 
   // The window's preset texts, f1 = 1 and f2 = 2, UTF-8; empty when never stored.
   std::optional<std::string> presetText(int button) const;
-  std::optional<std::string> StorePreset(int button, const std::string& text);
+  std::optional<SettingsFailure> StorePreset(int button, const std::string& text);
 
   // The window's serial port as chosen in its menu: a device ("/dev/ttyUSB0",
   // "COM3") or the built-in emulated chip. Never chosen: no device, not
   // emulated, and the window opens "COM1:". Choosing one forgets the other.
   std::optional<std::string> portText() const;
   bool emulated() const;
-  std::optional<std::string> StorePort(const std::string& device);
-  std::optional<std::string> StoreEmulated();
+  std::optional<SettingsFailure> StorePort(const std::string& device);
+  std::optional<SettingsFailure> StoreEmulated();
 
   // The window's remote control (a rigctld server on 127.0.0.1:4532); off
   // when never stored.
   bool remote() const;
-  std::optional<std::string> StoreRemote(bool on);
+  std::optional<SettingsFailure> StoreRemote(bool on);
 
   // The last frequency this tool programmed on this machine: the request in
   // kHz as it was given ("7074", "7074.5"), unchecked, and whether fine
   // tuning was on; empty when none was recorded.
   std::optional<std::string> programmedText() const;
   bool programmedFine() const;
-  std::optional<std::string> RecordProgrammed(const std::string& khzText, bool fine);
+  std::optional<SettingsFailure> RecordProgrammed(const std::string& khzText, bool fine);
 
  private:
   UserSettings(const std::string& filePath, bool createFolder);
   const IniValue* Find(std::string_view group, std::string_view key) const;
-  std::optional<std::string> Change(const std::function<void(IniDocument&)>& edit);
+  using Edit = std::function<void(IniDocument&)>;
+  std::optional<SettingsFailure> Change(Edit edit);
+  SettingsFailure UnusableFailure() const;
 
   SettingsStore store_;
-  IniDocument document_;
+  IniDocument document_;  // as read or last written, with the kept changes made
   std::optional<SettingsProblem> problem_;
+  bool waitForLock_ = true;
+  std::vector<Edit> pending_;  // oldest first; each copies what it stores
+
 };
 
 }  // namespace ics307

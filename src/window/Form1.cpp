@@ -179,6 +179,9 @@ void Form1::BuildControls() {
   slowTimer_ = new QTimer(this);
   slowTimer_->setSingleShot(true);
   connect(slowTimer_, &QTimer::timeout, this, [this] { panel_->SlowTimerFired(); });
+  settingsTimer_ = new QTimer(this);
+  settingsTimer_->setSingleShot(true);
+  connect(settingsTimer_, &QTimer::timeout, this, [this] { panel_->SettingsTimerFired(); });
 }
 
 void Form1::BuildMenu() {
@@ -278,6 +281,7 @@ void Form1::ShowStatus(const std::string& band, const std::string& full) {
 
 void Form1::StartSlowTimer(std::chrono::milliseconds after) { slowTimer_->start(after); }
 void Form1::StopSlowTimer() { slowTimer_->stop(); }
+void Form1::StartSettingsTimer(std::chrono::milliseconds after) { settingsTimer_->start(after); }
 
 void Form1::OpenCalibration(const CalibrationOffer& offer) {
   auto* dialog = new CalibrationDialog(

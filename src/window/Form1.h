@@ -122,6 +122,7 @@ class Form1 : public QWidget, public RemoteTuning, private PanelView {
   void ShowStatus(const std::string& band, const std::string& full) override;
   void StartSlowTimer(std::chrono::milliseconds after) override;
   void StopSlowTimer() override;
+  void StartSettingsTimer(std::chrono::milliseconds after) override;
   void OpenCalibration(const CalibrationOffer& offer) override;
   void ShowMenuChoices(const MenuChoices& choices) override;
   int TextWidth(const std::string& text) const override;
@@ -130,6 +131,7 @@ class Form1 : public QWidget, public RemoteTuning, private PanelView {
   bool BandOverflows(const std::string& band) const override;
 
   QTimer* slowTimer_ = nullptr;          // a running transfer has become worth telling about
+  QTimer* settingsTimer_ = nullptr;      // a change to the settings file waits for its lock
   QScrollBar* hScroll1_ = nullptr;
   QLineEdit* text1_ = nullptr;
   QLineEdit* text2_ = nullptr;

@@ -56,6 +56,7 @@ enum ControlId : int {
 
 constexpr UINT kQuitWhenIdle = WM_APP + 1;
 constexpr UINT_PTR kSlowTimer = 1;
+constexpr UINT_PTR kSettingsTimer = 2;
 constexpr UINT_PTR kSliderSubclass = 1;
 
 struct Placement {
@@ -309,6 +310,11 @@ LRESULT NativeForm::Handle(UINT message, WPARAM w, LPARAM l) {
       if (w == kSlowTimer) {
         KillTimer(window_, kSlowTimer);
         if (panel_) panel_->SlowTimerFired();
+        return 0;
+      }
+      if (w == kSettingsTimer) {
+        KillTimer(window_, kSettingsTimer);
+        if (panel_) panel_->SettingsTimerFired();
         return 0;
       }
       break;
@@ -592,6 +598,10 @@ void NativeForm::StartSlowTimer(std::chrono::milliseconds after) {
 }
 
 void NativeForm::StopSlowTimer() { KillTimer(window_, kSlowTimer); }
+
+void NativeForm::StartSettingsTimer(std::chrono::milliseconds after) {
+  SetTimer(window_, kSettingsTimer, static_cast<UINT>(after.count()), nullptr);
+}
 
 void NativeForm::OpenCalibration(const CalibrationOffer& offer) {
   calibration_ = std::make_unique<CalibrationWindow>(

@@ -106,6 +106,7 @@ class NativeForm : public RemoteTuning, private PanelView {
   void ShowStatus(const std::string& band, const std::string& full) override;
   void StartSlowTimer(std::chrono::milliseconds after) override;
   void StopSlowTimer() override;
+  void StartSettingsTimer(std::chrono::milliseconds after) override;
   void OpenCalibration(const CalibrationOffer& offer) override;
   void ShowMenuChoices(const MenuChoices& choices) override;
   int TextWidth(const std::string& text) const override;

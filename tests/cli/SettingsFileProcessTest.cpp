@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "BackgroundProcess.h"
 #include "ChildProcess.h"
 #include "FakeSerialPort.h"
+#include "HeldFlock.h"
 #include "LineLog.h"
 #include "LoopbackClient.h"
 #include "OddFiles.h"
@@ -299,6 +301,105 @@ TEST_F(Ics307Home, CalibrateNamesAMeasurementAsAMeasurement) {
     EXPECT_FALSE(Contains(r.err, "nan")) << r.err;
     EXPECT_FALSE(fs::exists(Ini()));
   }
+}
+
+// Any user who may open the settings folder can flock it, which held every
+// write up for 5 s and then failed it. The lock is a file only the user may
+// open now: the folder's lock holds nothing up.
+TEST_F(Ics307Home, AFolderLockedByAnotherUserHoldsNoCommandUp) {
+  const HeldFlock folder(Folder());
+  ASSERT_TRUE(folder.held());
+  const ChildProcess::Result stored = Run({"calibrate", "7000", "7000.21"});
+  EXPECT_EQ(stored.exitCode, 0) << stored.err;
+  EXPECT_EQ(ReadBytes(Ini()), "[reference]\nkhz=20000.6\n");
+  const ChildProcess::Result reset = Run({"calibrate", "--reset"});
+  EXPECT_EQ(reset.exitCode, 0) << reset.err;
+  EXPECT_EQ(ReadBytes(Ini()), "");
+}
+
+// Something at the lock file's path that is no lock file of the user's
+// fails the command at once (a pipe there must not hold it up) and stays.
+TEST_F(Ics307Home, ALockFilePathThatIsNoLockFileOfTheUsersFailsTheCommand) {
+  const fs::path lockFile = Folder() / ".ics307.ini.lock";
+  const std::pair<const char*, Maker> rows[] = {
+      {"a named pipe", MakeFifo},
+      {"a link", [this](const fs::path& p) {
+         fs::create_symlink(home_.path() / "elsewhere", p);
+         return true;
+       }},
+  };
+  for (const auto& [what, make] : rows) {
+    SCOPED_TRACE(what);
+    WriteBytes(Ini(), "[window]\nfine=true\n");
+    fs::remove(lockFile);
+    ASSERT_TRUE(make(lockFile));
+    const ChildProcess::Result r = Run({"calibrate", "7000", "7000.21"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, "could not write the settings file " + Ini().string() + ": its lock file " +
+                                    lockFile.string()))
+        << r.err;
+    EXPECT_EQ(ReadBytes(Ini()), "[window]\nfine=true\n");
+    EXPECT_NE(fs::symlink_status(lockFile).type(), fs::file_type::not_found);
+  }
+  fs::remove(lockFile);
+}
+
+struct FrozenRow {
+  std::vector<std::string> command;
+  int exitCode;
+  const char* told;
+};
+
+// chmod a-w is how a user freezes a file: every command that would change
+// it says so and leaves it byte for byte, as root too, directly and behind
+// a link. `set` programmed the chip all the same: that is success.
+TEST_F(Ics307Home, AWriteProtectedSettingsFileIsLeftByteForByte) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  const std::vector<FrozenRow> rows = {
+      {{"calibrate", "--reset"}, 1, "ics307: calibrate --reset: could not write the settings file "},
+      {{"calibrate", "7000", "7000.21"}, 1, "ics307: calibrate: could not write the settings file "},
+      {{"set", "7074", "--port", port.device()}, 0, "warning: the chip was programmed, but the frequency was not recorded"},
+  };
+  const std::string frozen = "[programmed]\nfine=false\nkhz=3500\n\n[reference]\nkhz=20000.6\n";
+  const fs::path real = home_.path() / "real.ini";
+  for (const bool viaLink : {false, true}) {
+    const fs::path file = viaLink ? real : Ini();
+    fs::remove(Ini());
+    WriteBytes(file, frozen);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (viaLink) fs::create_symlink(real, Ini());
+    for (const FrozenRow& row : rows) {
+      SCOPED_TRACE(Joined(row.command) + (viaLink ? " via a link" : " at the path"));
+      const ChildProcess::Result r = Run(row.command, port.Environment());
+      EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
+      EXPECT_TRUE(Contains(r.err, row.told)) << r.err;
+      EXPECT_TRUE(Contains(r.err, Ini().string() + ": it is write-protected")) << r.err;
+      EXPECT_EQ(ReadBytes(file), frozen);
+      EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+  }
+}
+
+// A writer killed while it wrote leaves its new file, named with its process
+// id; after a reboot that id comes back. The next writer with it picks a
+// name that is free. (The shell runs the command in its own process, so it
+// has the id the files were made with.)
+TEST_F(Ics307Home, ANewFileLeftUnderTheSameProcessIdHoldsNoWriteUp) {
+  const std::string prefix = (Folder() / ".ics307.ini.new-").string();
+  const ChildProcess::Result r = ChildProcess::Run(
+      {"/bin/sh", "-c", "for n in 0 1 2 3 4; do : > \"$1$$-$n\"; done; exec \"$2\" calibrate 7000 7000.21", "sh",
+       prefix, ICS307_CLI_BINARY},
+      Env());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadBytes(Ini()), "[reference]\nkhz=20000.6\n");
+  // Young ones may be another writer's at work: they stay until they are old.
+  int left = 0;
+  for (const auto& entry : fs::directory_iterator(Folder())) {
+    left += entry.path().filename().string().starts_with(".ics307.ini.new-") ? 1 : 0;
+  }
+  EXPECT_EQ(left, 5);
 }
 
 }  // namespace

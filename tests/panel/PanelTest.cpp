@@ -26,6 +26,7 @@
 #include "panel/PanelView.h"
 #include "panel/RemoteSwitch.h"
 #include "panel/StatusTexts.h"
+#include "settings/SettingsPlatform.h"
 #include "settings/UserSettings.h"
 #include "tuning/FindDividers.h"
 #include "tuning/ReadoutText.h"
@@ -72,6 +73,7 @@ class RecordingView : public PanelView {
   std::string band, full;
   std::vector<std::string> fulls;  // every full text shown, in order
   std::optional<std::chrono::milliseconds> timer;  // running slow-transfer timer
+  std::optional<std::chrono::milliseconds> settingsTimer;  // the settings timer, started and not yet fired
   std::optional<CalibrationOffer> offer;
   std::optional<MenuChoices> menu;  // the menu's ports and remote control as last shown
   int bandWidth = 1000;  // characters
@@ -98,6 +100,7 @@ class RecordingView : public PanelView {
   }
   void StartSlowTimer(std::chrono::milliseconds after) override { timer = after; }
   void StopSlowTimer() override { timer.reset(); }
+  void StartSettingsTimer(std::chrono::milliseconds after) override { settingsTimer = after; }
   void OpenCalibration(const CalibrationOffer& o) override { offer = o; }
   void ShowMenuChoices(const MenuChoices& m) override { menu = m; }
   BandRoom Band() const override { return {bandWidth, 10, 0}; }
@@ -522,6 +525,150 @@ TEST(Panel, AnUnusableSettingsFileIsToldAndLeftAlone) {
   rig.panel->PresetClicked(2);
   EXPECT_TRUE(Contains(rig.view.full, "f2:")) << rig.view.full;
   EXPECT_FALSE(Contains(rig.view.full, "Einstellungsdatei")) << rig.view.full;
+}
+
+// Another program of the user's (a set, a calibrate) holds the settings
+// file's lock while it writes: the panel does not wait for it. The change
+// reads as made, is kept, and is written on the settings timer once the
+// lock is free; nothing is said meanwhile.
+TEST(Panel, ASettingWaitsForTheLockOnTheSettingsTimer) {
+  ScratchFile file;
+  UserSettings settings(file.path());
+  PanelSetup setup = Rig::Quick();
+  setup.settings = &settings;
+  Rig rig(setup);
+  rig.Idle();
+  settings_platform::LockAttempt other = settings_platform::LockFor(file.path(), 0ms);
+  ASSERT_EQ(other.outcome, settings_platform::LockAttempt::Outcome::Taken) << other.failure;
+  rig.view.presets[1] = "10100";
+  rig.panel->PresetClicked(2);
+  rig.Idle();
+  EXPECT_EQ(rig.chip.latchCount(), 1);  // the chip does not wait either
+  EXPECT_EQ(rig.view.settingsTimer, std::optional(200ms));
+  EXPECT_EQ(file.Read(), "");
+  EXPECT_EQ(settings.presetText(2), "10100");
+  EXPECT_FALSE(Contains(rig.view.full, "Einstellung")) << rig.view.full;
+
+  rig.view.settingsTimer.reset();
+  rig.panel->SettingsTimerFired();  // still held: once more
+  EXPECT_EQ(rig.view.settingsTimer, std::optional(200ms));
+  EXPECT_EQ(file.Read(), "");
+
+  other.lock.reset();
+  rig.view.settingsTimer.reset();
+  rig.panel->SettingsTimerFired();
+  EXPECT_EQ(UserSettings(file.path()).presetText(2), "10100");
+  EXPECT_EQ(rig.view.settingsTimer, std::nullopt);
+  EXPECT_FALSE(Contains(rig.view.full, "Einstellung")) << rig.view.full;
+}
+
+// Held for all of five seconds: said in German, and the changes stay kept;
+// the next change writes them with its own, and the notice goes. What is
+// still kept when the window closes is the program's to write.
+TEST(Panel, ALockHeldForFiveSecondsIsToldAndTheNextChangeWritesAll) {
+  ScratchFile file;
+  UserSettings settings(file.path());
+  PanelSetup setup = Rig::Quick();
+  setup.settings = &settings;
+  Rig rig(setup);
+  rig.Idle();
+  settings_platform::LockAttempt other = settings_platform::LockFor(file.path(), 0ms);
+  ASSERT_EQ(other.outcome, settings_platform::LockAttempt::Outcome::Taken) << other.failure;
+  rig.view.presets[1] = "10100";
+  rig.panel->PresetClicked(2);
+  rig.Idle();
+  int shots = 0;
+  while (rig.view.settingsTimer && shots < 100) {
+    rig.view.settingsTimer.reset();
+    rig.panel->SettingsTimerFired();
+    ++shots;
+  }
+  EXPECT_EQ(shots, 25);  // 25 x 200 ms
+  const std::string told = "Einstellung nicht gespeichert: Einstellungsdatei „" + file.path() +
+                           "“ ist seit 5 s von einem anderen Programm gesperrt. Neuer Versuch bei der "
+                           "nächsten Änderung.";
+  EXPECT_TRUE(rig.view.full.starts_with(told)) << rig.view.full;
+  EXPECT_EQ(file.Read(), "");
+
+  other.lock.reset();
+  rig.panel->FineToggled(true);
+  EXPECT_EQ(UserSettings(file.path()).presetText(2), "10100");
+  EXPECT_TRUE(UserSettings(file.path()).fine());
+  EXPECT_FALSE(Contains(rig.view.full, "Einstellung")) << rig.view.full;
+
+  other = settings_platform::LockFor(file.path(), 0ms);
+  ASSERT_EQ(other.outcome, settings_platform::LockAttempt::Outcome::Taken) << other.failure;
+  rig.view.presets[0] = "7074";
+  rig.panel->Closing();
+  rig.panel.reset();
+  EXPECT_TRUE(settings.pending());
+  EXPECT_EQ(UserSettings(file.path()).presetText(1), std::nullopt);
+  other.lock.reset();
+  settings.setWaitForLock(true);
+  EXPECT_EQ(settings.WritePending(), std::nullopt);
+  EXPECT_EQ(UserSettings(file.path()).presetText(1), "7074");
+}
+
+struct NotSavedRow {
+  const char* what;
+  SettingsFailure failure;
+  const char* told;  // after "Einstellung nicht gespeichert: "
+};
+
+SettingsFailure Failed(SettingsFailure::Cause cause, std::string detail = {}) {
+  SettingsFailure f;
+  f.cause = cause;
+  f.path = "/home/me/.config/ics307/ics307.ini";
+  f.lockPath = "/home/me/.config/ics307/.ics307.ini.lock";
+  f.detail = std::move(detail);
+  f.lockOwner = 1001;
+  f.waited = 5s;
+  return f;
+}
+
+// Every reason a change was not saved, as the status line tells it: in
+// German, with nothing of the command line's English but the system's own
+// words in brackets.
+TEST(Panel, EveryReasonASettingWasNotSavedIsToldInGerman) {
+  using Cause = SettingsFailure::Cause;
+  SettingsFailure unusable = Failed(Cause::Unusable);
+  unusable.problem = SettingsProblem{SettingsProblem::Reason::Fifo, unusable.path, unusable.path, 0, {}};
+  const NotSavedRow rows[] = {
+      {"unusable", unusable,
+       "Einstellungsdatei „/home/me/.config/ics307/ics307.ini“ ist eine benannte Pipe, keine Datei; sie bleibt "
+       "unverändert."},
+      {"no folder", Failed(Cause::NoFolder, "Permission denied"),
+       "der Ordner für Einstellungsdatei „/home/me/.config/ics307/ics307.ini“ lässt sich nicht anlegen "
+       "(Permission denied)."},
+      {"held", Failed(Cause::LockHeld),
+       "Einstellungsdatei „/home/me/.config/ics307/ics307.ini“ ist seit 5 s von einem anderen Programm "
+       "gesperrt. Neuer Versuch bei der nächsten Änderung."},
+      {"a link", Failed(Cause::LockIsLink),
+       "die Sperrdatei „/home/me/.config/ics307/.ics307.ini.lock“ ist ein Verweis und wird nicht benutzt; bitte "
+       "löschen."},
+      {"no file", Failed(Cause::LockNotAFile),
+       "die Sperrdatei „/home/me/.config/ics307/.ics307.ini.lock“ ist keine gewöhnliche Datei und wird nicht "
+       "geöffnet; bitte löschen."},
+      {"another user's", Failed(Cause::LockForeign),
+       "die Sperrdatei „/home/me/.config/ics307/.ics307.ini.lock“ gehört einem anderen Benutzer (Benutzer-ID "
+       "1001); bitte löschen."},
+      {"lock failed", Failed(Cause::LockFailed, "Not a directory"),
+       "Einstellungsdatei „/home/me/.config/ics307/ics307.ini“ lässt sich nicht sperren (Not a directory)."},
+      {"write-protected", Failed(Cause::WriteProtected),
+       "Einstellungsdatei „/home/me/.config/ics307/ics307.ini“ ist schreibgeschützt (der Besitzer hat kein "
+       "Schreibrecht) und bleibt unverändert."},
+      {"not written", Failed(Cause::NotWritten, "No space left on device"),
+       "Einstellungsdatei „/home/me/.config/ics307/ics307.ini“ lässt sich nicht schreiben (No space left on "
+       "device)."},
+  };
+  for (const NotSavedRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string text = SettingsNotSavedText(row.failure);
+    EXPECT_EQ(text, std::string("Einstellung nicht gespeichert: ") + row.told);
+    for (const char* english : {"could not", "settings file", "lock file", "cannot", "another program"}) {
+      EXPECT_FALSE(Contains(text, english)) << text;
+    }
+  }
 }
 
 // The remote control's line stands on top; with a reference not the

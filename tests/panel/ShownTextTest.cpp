@@ -49,6 +49,7 @@ TEST(ShownText, TheDefaultViewElidesByCharacters) {
     void ShowStatus(const std::string&, const std::string&) override {}
     void StartSlowTimer(std::chrono::milliseconds) override {}
     void StopSlowTimer() override {}
+    void StartSettingsTimer(std::chrono::milliseconds) override {}
     void OpenCalibration(const CalibrationOffer&) override {}
     void ShowMenuChoices(const MenuChoices&) override {}
   } view;

@@ -81,11 +81,11 @@ TEST_F(QSettingsFiles, EveryValueReadsAsQSettingsReadIt) {
 
 struct WriteRow {
   const char* before;  // "": no file yet
-  std::function<std::optional<std::string>(UserSettings&)> change;
+  std::function<std::optional<SettingsFailure>(UserSettings&)> change;
   const char* after;
 };
 
-std::optional<std::string> AllOf(std::initializer_list<std::optional<std::string>> results) {
+std::optional<SettingsFailure> AllOf(std::initializer_list<std::optional<SettingsFailure>> results) {
   for (const auto& r : results) {
     if (r) return r;
   }

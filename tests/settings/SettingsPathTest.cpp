@@ -100,9 +100,9 @@ TEST_P(SettingsPathKinds, IsRefusedNeverOpenedAndLeftAsItIs) {
     EXPECT_TRUE(Contains(message, path.string())) << message;
     EXPECT_TRUE(Contains(message, std::string("is ") + row.named + ", not a regular file")) << message;
     EXPECT_EQ(settings.referenceText(), std::nullopt);
-    const std::optional<std::string> refused = settings.StoreReference(20000.6);
+    const std::optional<SettingsFailure> refused = settings.StoreReference(20000.6);
     ASSERT_TRUE(refused.has_value());
-    EXPECT_TRUE(Contains(*refused, "nothing was written")) << *refused;
+    EXPECT_TRUE(Contains(refused->Message(), "nothing was written")) << refused->Message();
     // Even when the file turned into this after it was read.
     EXPECT_EQ(fs::symlink_status(thing).type(), before.type());
   }
@@ -130,9 +130,9 @@ TEST_F(SettingsPath, AFileThatTurnsIntoSomethingElseIsNotWrittenOver) {
   ASSERT_EQ(settings.problem(), std::nullopt);
   fs::remove(At("ics307.ini"));
   ASSERT_TRUE(MakeFifo(At("ics307.ini")));
-  const std::optional<std::string> failure = settings.StoreFine(false);
+  const std::optional<SettingsFailure> failure = settings.StoreFine(false);
   ASSERT_TRUE(failure.has_value());
-  EXPECT_TRUE(Contains(*failure, "is a named pipe, not a regular file")) << *failure;
+  EXPECT_TRUE(Contains(failure->Message(), "is a named pipe, not a regular file")) << failure->Message();
   EXPECT_TRUE(fs::is_fifo(At("ics307.ini")));
 }
 
@@ -208,9 +208,9 @@ TEST_F(SettingsPath, AFileSpoiledAfterItWasReadIsLeftAsItIs) {
   UserSettings settings(path.string());
   const std::string spoiled = "[reference]\nkhz=20000.6\n" + std::string(16, '\0');
   WriteBytes(path, spoiled);
-  const std::optional<std::string> failure = settings.ForgetReference();
+  const std::optional<SettingsFailure> failure = settings.ForgetReference();
   ASSERT_TRUE(failure.has_value());
-  EXPECT_TRUE(Contains(*failure, "NUL bytes")) << *failure;
+  EXPECT_TRUE(Contains(failure->Message(), "NUL bytes")) << failure->Message();
   EXPECT_EQ(ReadBytes(path), spoiled);
 }
 

@@ -106,9 +106,10 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenSaysSo) {
   std::ofstream(FilePath("blocker")) << "x";
   const std::string path = FilePath("blocker") + "/ics307.ini";
   UserSettings settings(path);
-  const std::optional<std::string> failure = settings.StoreReference(20000.6);
+  const std::optional<SettingsFailure> failure = settings.StoreReference(20000.6);
   ASSERT_TRUE(failure.has_value());
-  EXPECT_NE(failure->find("could not write the settings file " + path), std::string::npos) << *failure;
+  EXPECT_NE(failure->Message().find("could not write the settings file " + path), std::string::npos)
+      << failure->Message();
 }
 
 struct ChoiceRow {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "HeldFlock.h"
 #include "WindowHarness.h"
 #include "settings/ReferenceChoice.h"
 #include "settings/UserSettings.h"
@@ -88,6 +89,9 @@ class Form1SettingsTest : public QObject {
   void aGivenReferenceIsNamedAndOutlastsTheReset();
   void presetsAreRememberedWhenTakenAndOnClose();
   void aSettingsFileThatCannotBeWrittenIsReported();
+  void aFolderLockedByAnotherUserHoldsNoSettingUp();
+  void aSettingWaitsForTheLockWhileTheWindowGoesOn();
+  void aWriteProtectedSettingsFileIsLeftAndSaidInGerman();
   void anUnreadableSettingsFileIsNamedAndNeverWritten();
   void aDeviceAtTheSettingsPathIsLeftAsItIs();
   void closingRecordsTheLastFrequencyProgrammed();
@@ -302,7 +306,10 @@ void Form1SettingsTest::aSettingsFileThatCannotBeWrittenIsReported() {
   WindowWithSettings w(dir_->filePath(QStringLiteral("blocker/ics307.ini")));
   w.form->show();
   w.click("Command2");
-  QVERIFY2(w.form->statusText().startsWith(QStringLiteral("Einstellung nicht gespeichert: could not write")),
+  // In German, with the system's own words in brackets.
+  QVERIFY2(w.form->statusText().startsWith(QStringLiteral("Einstellung nicht gespeichert: Einstellungsdatei „") +
+                                           dir_->filePath(QStringLiteral("blocker/ics307.ini")) +
+                                           QStringLiteral("“ lässt sich nicht sperren (")),
            qPrintable(w.form->statusText()));
   // The window goes on: the chip was programmed all the same.
   QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(7000)));
@@ -316,6 +323,59 @@ std::string ReadBytes(const QString& path) {
 }
 
 }  // namespace
+
+// Any user who may open the settings folder can flock it; that held each
+// f1/f2 click up for 5 s and then showed an English failure.
+void Form1SettingsTest::aFolderLockedByAnotherUserHoldsNoSettingUp() {
+  const HeldFlock folder(dir_->path().toStdString());
+  QVERIFY(folder.held());
+  WindowWithSettings w(File());
+  w.form->show();
+  w.click("Command1");
+  QCOMPARE(Reread().presetText(1), std::optional<std::string>("3500"));
+  QVERIFY2(!w.form->statusText().contains(QStringLiteral("Einstellung")), qPrintable(w.form->statusText()));
+}
+
+// Another ics307 of the user's holds the lock while it writes: the window
+// keeps its changes and writes them once the lock is free, and its thread
+// never waits for it.
+void Form1SettingsTest::aSettingWaitsForTheLockWhileTheWindowGoesOn() {
+  const QString lockFile = dir_->filePath(QStringLiteral(".ics307.ini.lock"));
+  std::ofstream(lockFile.toStdString()) << "";
+  QVERIFY(QFile::setPermissions(lockFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  HeldFlock other(lockFile.toStdString());
+  QVERIFY(other.held());
+  WindowWithSettings w(File());
+  w.form->show();
+  w.click("Command1");
+  w.click("Command2");
+  QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(7000)));
+  QCOMPARE(ReadBytes(File()), std::string());
+  QVERIFY2(!w.form->statusText().contains(QStringLiteral("Einstellung")), qPrintable(w.form->statusText()));
+  other.Release();
+  QTRY_VERIFY_WITH_TIMEOUT(Reread().presetText(2).has_value(), 10000);
+  QCOMPARE(Reread().presetText(1), std::optional<std::string>("3500"));
+  QCOMPARE(Reread().presetText(2), std::optional<std::string>("7000"));
+  QVERIFY2(!w.form->statusText().contains(QStringLiteral("Einstellung")), qPrintable(w.form->statusText()));
+}
+
+// chmod a-w froze the file: the window says so in German and leaves it
+// byte for byte, also as root.
+void Form1SettingsTest::aWriteProtectedSettingsFileIsLeftAndSaidInGerman() {
+  const std::string frozen = "[window]\npreset1=7074\n";
+  std::ofstream(File().toStdString(), std::ios::binary) << frozen;
+  QVERIFY(QFile::setPermissions(File(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  WindowWithSettings w(File());
+  w.form->show();
+  QCOMPARE(w.text("Text3"), QStringLiteral("7074"));
+  w.click("Command2");
+  QCOMPARE(w.form->statusText(),
+           QStringLiteral("Einstellung nicht gespeichert: Einstellungsdatei „") + File() +
+               QStringLiteral("“ ist schreibgeschützt (der Besitzer hat kein Schreibrecht) und bleibt unverändert.\n"
+                              "Emulierter Chip: liefert 7000 kHz an CLK2."));
+  QCOMPARE(ReadBytes(File()), frozen);
+  QVERIFY(!(QFile::permissions(File()) & QFileDevice::WriteOwner));
+}
 
 void Form1SettingsTest::anUnreadableSettingsFileIsNamedAndNeverWritten() {
   const std::string spoiled = "[window]\npreset1=7074\n" + std::string(32, '\0');
