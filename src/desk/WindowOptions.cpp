@@ -32,8 +32,10 @@ bool StartsWithAny(const std::string& name, const auto& prefixes) {
 }
 
 // The arguments without the toolkit's own options, which QApplication
-// consumes when it is created after this check.
-std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& arguments) {
+// consumes when it is created after this check; the values of -platform and
+// -display go to `options` (the last one given, as Qt takes it).
+std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& arguments,
+                                               WindowOptions& options) {
   std::vector<std::string> kept;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
@@ -44,6 +46,9 @@ std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& a
     const std::string name = arg.substr(arg.rfind("--", 0) == 0 ? 2 : 1);
     if (IsAmong(name, kToolkitOptionsWithValue)) {
       ++i;  // its value goes with it
+      const std::string value = i < arguments.size() ? arguments[i] : std::string();
+      if (name == "platform") options.qtPlatform = value;
+      if (name == "display") options.qtDisplay = value;
     } else if (!IsAmong(name, kToolkitFlags) && !StartsWithAny(name, kToolkitOptionsWithEquals)) {
       kept.push_back(arg);
     }
@@ -142,14 +147,14 @@ std::string HelpText(const std::string& program, const std::vector<CommandLine::
 
 WindowOptions ParseWindowOptions(const std::vector<std::string>& commandLine,
                                  ToolkitOptions toolkit) {
+  WindowOptions result;
   std::vector<std::string> arguments = toolkit == ToolkitOptions::LeftToQt
-                                           ? WithoutToolkitOptions(commandLine)
+                                           ? WithoutToolkitOptions(commandLine, result)
                                            : commandLine;
   arguments = WithQuestionMarkAsHelp(std::move(arguments));
   const std::vector<CommandLine::Option> options = Options(toolkit);
   const CommandLine parser(options, arguments);
 
-  WindowOptions result;
   result.helpText = HelpText(arguments.empty() ? std::string("ics307-window") : arguments[0], options);
   if (!parser.ok() && !parser.error().empty()) {
     result.error = parser.error();

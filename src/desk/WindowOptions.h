@@ -16,6 +16,10 @@ struct WindowOptions {
   std::string statusFile; // --status-file PATH: the status line, rewritten on every change
   bool quitWhenShown = false;  // --quit-when-shown: end once the window is up (start-up timing)
   std::optional<ListenAddress> listen;  // --listen HOST:PORT: radio programs may set the frequency
+  // Qt's own -platform and -display, left to it, as given (empty without
+  // them): where it will draw, which the window looks at before Qt starts.
+  std::string qtPlatform;
+  std::string qtDisplay;
   bool showHelp = false;
   std::string helpText;
   std::string error;      // not empty when the command line cannot be used; the

@@ -2,6 +2,7 @@
 // built-in emulated chip with --simulate.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -18,8 +19,10 @@
 #include "desk/WindowStart.h"
 #include "text/CheckedOutput.h"
 #include "text/QuotedText.h"
+#include "window/DisplaySession.h"
 #include "window/Form1.h"
 #include "window/QtPoster.h"
+#include "window/QtStartWatch.h"
 
 namespace {
 
@@ -113,7 +116,20 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Before Qt looks for the display, which it aborts without: the window
+  // says what it needs and what works without it. A display named but not
+  // usable is found by Qt itself; the watch turns its abort into the same.
+  const ics307::DisplaySession session(options, [](const char* name) { return std::getenv(name); });
+  std::optional<ics307::QtStartWatch> watch;
+  if (session.needsDisplayServer()) {
+    if (!session.displayNamed()) {
+      std::fprintf(stderr, "%s\n", session.Refusal().c_str());
+      return 1;
+    }
+    watch.emplace(session.Refusal());
+  }
   QApplication app(argc, argv);
+  if (watch) watch->Started();
   QApplication::setApplicationName(QStringLiteral("ics307-window"));
   try {
     return Run(app, options, statusFile);

@@ -5,8 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,10 +12,10 @@
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <set>
-#include <sstream>
 
 #include "ChildProcess.h"
+#include "DriverlessNode.h"
+#include "OtherUser.h"
 #include "PseudoTerminal.h"
 #include "ScratchDir.h"
 #include "serial/SerialLinePort.h"
@@ -29,23 +27,16 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// setpriv drops to an unprivileged user for one command; root passes every
-// permission check, so only that shows what a user outside "dialout" sees.
-std::optional<std::string> Setpriv() {
-  for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv"}) {
-    if (::access(path, X_OK) == 0) return std::string(path);
-  }
-  return std::nullopt;
-}
-
+// Root passes every permission check: only another user shows what a user
+// outside "dialout" sees.
 TEST(Ics307BinaryPortFaults, DeviceWithoutPermissionIsReportedAsSuch) {
-  const auto setpriv = Setpriv();
-  if (::geteuid() != 0 || !setpriv) GTEST_SKIP() << "needs root and setpriv to become another user";
+  OtherUser nobody;
+  if (!nobody.ok()) GTEST_SKIP() << nobody.whyNot();
   PseudoTerminal pty;  // owned by root, mode 0620: "nobody" may not open it
   ASSERT_TRUE(pty.ok());
-  const auto r = ChildProcess::Run({*setpriv, "--reuid=65534", "--regid=65534", "--clear-groups",
-                                    ICS307_CLI_BINARY, "set", "3500", "--port", pty.slavePath()},
-                                   {{"HOME", "/tmp"}, {"XDG_RUNTIME_DIR", "/tmp"}});
+  const auto r = ChildProcess::Run(
+      nobody.Command({ICS307_CLI_BINARY, "set", "3500", "--port", pty.slavePath()}),
+      nobody.Environment());
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_TRUE(Contains(r.err, "OPENCOM on \"" + pty.slavePath() + "\" failed")) << r.err;
   EXPECT_TRUE(Contains(r.err, "[permission denied]")) << r.err;
@@ -113,25 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                     HolderRow{"another program's lock, ics307 on its name", true, false},
                     HolderRow{"another program's lock, ics307 through a link", true, true}));
 
-// A major number no driver has taken, from the block kept for local use.
-std::optional<unsigned> UnusedMajor() {
-  std::ifstream devices("/proc/devices");
-  std::set<unsigned> taken;
-  for (std::string line; std::getline(devices, line) && line != "Block devices:";) {
-    std::istringstream fields(line);
-    unsigned major = 0;
-    if (fields >> major) taken.insert(major);
-  }
-  for (unsigned major = 60; major <= 63; ++major) {
-    if (taken.count(major) == 0) return major;
-  }
-  return std::nullopt;
-}
-
 struct WrongPathRow {
   const char* what;
-  // Builds the path in a scratch directory; empty when this machine cannot.
-  std::function<std::optional<fs::path>(const fs::path& dir)> make;
+  // Builds the path in a scratch directory, or in `node`'s folder if it
+  // needs a device node; empty when this machine cannot.
+  std::function<std::optional<fs::path>(const fs::path& dir, std::optional<DriverlessNode>& node)> make;
   const char* reason;  // the system's words
   const char* kind;    // the fault, as the message names it
   const char* hint;
@@ -146,8 +123,9 @@ TEST_P(Ics307BinaryWrongPath, IsNamedForWhatItIsWithAHint) {
   const WrongPathRow& row = GetParam();
   ScratchDir dir;
   ASSERT_TRUE(dir.ok());
-  const std::optional<fs::path> path = row.make(dir.path());
-  if (!path) GTEST_SKIP() << "this machine cannot make " << row.what;
+  std::optional<DriverlessNode> node;
+  const std::optional<fs::path> path = row.make(dir.path(), node);
+  if (!path) GTEST_SKIP() << "cannot make " << row.what << ": " << (node ? node->whyNot() : "");
   const auto r = ChildProcess::Run({ICS307_CLI_BINARY, "set", "3500", "--port", path->string()});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_TRUE(Contains(r.err, "OPENCOM on \"" + path->string() + "\" failed: " + row.reason))
@@ -162,29 +140,25 @@ constexpr const char* kNodeHint = "give --port the serial port's device node";
 INSTANTIATE_TEST_SUITE_P(
     Rows, Ics307BinaryWrongPath,
     testing::Values(
-        WrongPathRow{"a directory", [](const fs::path& d) { return std::optional(d); },
+        WrongPathRow{"a directory", [](const fs::path& d, auto&) { return std::optional(d); },
                      "a directory, not a serial device", "not a serial device", kNodeHint},
         WrongPathRow{"a path below a file",
-                     [](const fs::path& d) {
+                     [](const fs::path& d, auto&) {
                        std::ofstream(d / "file") << "x";
                        return std::optional(d / "file" / "ttyUSB0");
                      },
                      "Not a directory", "not a serial device", kNodeHint},
         WrongPathRow{"a loop of links",
-                     [](const fs::path& d) {
+                     [](const fs::path& d, auto&) {
                        fs::create_symlink(d / "b", d / "a");
                        fs::create_symlink(d / "a", d / "b");
                        return std::optional(d / "a");
                      },
                      "Too many levels of symbolic links", "not a serial device", kNodeHint},
         WrongPathRow{"a node with no driver behind it",
-                     [](const fs::path& d) -> std::optional<fs::path> {
-                       const auto major = UnusedMajor();
-                       const fs::path node = d / "ttyGone0";
-                       if (!major || ::mknod(node.c_str(), S_IFCHR | 0600, ::makedev(*major, 0)) != 0) {
-                         return std::nullopt;
-                       }
-                       return node;
+                     [](const fs::path&, std::optional<DriverlessNode>& node) {
+                       node.emplace();
+                       return node->ok() ? std::optional(node->path()) : std::nullopt;
                      },
                      "No such device or address", "no such device",
                      "that the adapter is plugged in"}));

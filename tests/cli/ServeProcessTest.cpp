@@ -28,6 +28,7 @@
 #include "LineLog.h"
 #include "LineSettingsMade.h"
 #include "LoopbackClient.h"
+#include "OtherUser.h"
 #include "WaitUntil.h"
 #include "PseudoTerminal.h"
 #include "ScratchDir.h"
@@ -636,11 +637,11 @@ struct OpenFaultRow {
   friend void PrintTo(const OpenFaultRow& row, std::ostream* os) { *os << row.what; }
 };
 
-// What a row needs: a port that fails to open in its way, and a command
-// prefix (setpriv, for a user outside dialout) where it takes one.
+// What a row needs: a port that fails to open in its way, and the user
+// outside dialout who runs the command where it takes one.
 struct OpenFaultSetup {
   std::string device;
-  std::vector<std::string> prefix;
+  std::optional<OtherUser> user;
   std::optional<SerialLinePort> holder;  // another program holding the port
 };
 
@@ -658,18 +659,21 @@ class PortOpenFaults : public testing::TestWithParam<OpenFaultRow> {
     } else {
       // Root passes every permission check: only another user shows what a
       // user outside dialout sees (the pseudo-terminal is root's, mode 0620).
-      const bool setpriv = ::access("/usr/bin/setpriv", X_OK) == 0;
-      if (::geteuid() != 0 || !setpriv) GTEST_SKIP() << "needs root and setpriv to be another user";
+      setup_.user.emplace();
+      if (!setup_.user->ok()) GTEST_SKIP() << setup_.user->whyNot();
       setup_.device = pty_.slavePath();
-      setup_.prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
   }
 
-  std::vector<std::string> Command(std::vector<std::string> args) const {
-    std::vector<std::string> argv = setup_.prefix;
-    argv.push_back(ICS307_CLI_BINARY);
+  std::vector<std::string> Command(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv = {ICS307_CLI_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
+    return setup_.user ? setup_.user->Command(argv) : argv;
+  }
+
+  // Another user's settings lie in a home it can reach.
+  ChildProcess::Environment Environment() const {
+    return setup_.user ? setup_.user->Environment() : ChildProcess::Environment{{"HOME", "/tmp"}};
   }
 
   void ExpectPointedAtTheCause(const std::string& text) const {
@@ -687,14 +691,14 @@ class PortOpenFaults : public testing::TestWithParam<OpenFaultRow> {
 
 TEST_P(PortOpenFaults, SetSaysWhatLikelyStandsBehindIt) {
   const ChildProcess::Result r = ChildProcess::Run(
-      Command({"set", "3500", "--port", setup_.device}), {{"HOME", "/tmp"}});
+      Command({"set", "3500", "--port", setup_.device}), Environment());
   EXPECT_EQ(r.exitCode, 1) << r.err;
   ExpectPointedAtTheCause(r.err);
 }
 
 TEST_P(PortOpenFaults, ServesLogSaysWhatLikelyStandsBehindIt) {
   BackgroundProcess serve(
-      Command({"serve", "--listen", "127.0.0.1:0", "--port", setup_.device}), {{"HOME", "/tmp"}});
+      Command({"serve", "--listen", "127.0.0.1:0", "--port", setup_.device}), Environment());
   ASSERT_TRUE(Contains(serve.ReadLine(), "listening on 127.0.0.1:"));
   ASSERT_TRUE(WaitUntil([&] { return Contains(serve.errorOutput(), "cannot open the port"); }))
       << serve.errorOutput();

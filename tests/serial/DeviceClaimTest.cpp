@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,9 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
-#include <set>
-#include <sstream>
 
+#include "DriverlessNode.h"
 #include "PseudoTerminal.h"
 #include "ScratchDir.h"
 
@@ -94,33 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 LineFault::NotASerialDevice, "a socket, not a serial device"}));
 
-// A major number no driver has taken (/proc/devices), from the block the
-// kernel keeps for local use.
-std::optional<unsigned> UnusedMajor() {
-  std::ifstream devices("/proc/devices");
-  std::set<unsigned> taken;
-  for (std::string line; std::getline(devices, line) && line != "Block devices:";) {
-    std::istringstream fields(line);
-    unsigned major = 0;
-    if (fields >> major) taken.insert(major);
-  }
-  for (unsigned major = 60; major <= 63; ++major) {
-    if (taken.count(major) == 0) return major;
-  }
-  return std::nullopt;
-}
-
 // A device node with no driver behind it is what an unplugged adapter
 // leaves when its node outlives it: the open says ENXIO.
 TEST(DeviceClaim, ANodeWithNothingBehindItIsNoDevice) {
-  ScratchDir dir;
-  const auto major = UnusedMajor();
-  const fs::path node = dir.path() / "ttyGone0";
-  if (!dir.ok() || !major || ::mknod(node.c_str(), S_IFCHR | 0600, ::makedev(*major, 0)) != 0) {
-    GTEST_SKIP() << "needs a free major number and the right to make a device node";
-  }
+  DriverlessNode node;
+  if (!node.ok()) GTEST_SKIP() << node.whyNot();
   DeviceClaim claim;
-  const auto refused = claim.Take(node.string(), kNoConsoles);
+  const auto refused = claim.Take(node.path().string(), kNoConsoles);
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused->fault, LineFault::NoDevice) << LineFaultName(refused->fault);
   EXPECT_EQ(refused->reason, "No such device or address");

@@ -38,6 +38,8 @@ class WindowProgramTest : public QObject {
   void helpThatCannotBeWrittenIsAFailure();
   void optionsAreCheckedWithoutADisplay_data();
   void optionsAreCheckedWithoutADisplay();
+  void withoutADisplayItSaysWhatWorksInstead_data();
+  void withoutADisplayItSaysWhatWorksInstead();
   void aPortNameThatIsNotUtf8IsFound();
   void aDeviceLockedByAnotherProgramIsInUseUnderEveryName();
   void aStatusFileThatIsNoRegularFileIsLeftAlone_data();
@@ -272,6 +274,88 @@ void WindowProgramTest::optionsAreCheckedWithoutADisplay() {
   if (exitCode == 0 && !out.isEmpty()) {
     QVERIFY2(stdOut.startsWith(QStringLiteral("Usage: %1 ").arg(QStringLiteral(ICS307_WINDOW_BINARY))),
              qPrintable(stdOut));
+  }
+}
+
+namespace {
+
+// An X display number no server listens on: neither its socket file nor
+// the abstract socket of that name is in the kernel's list of Unix sockets.
+QString UnservedDisplay() {
+  QFile sockets(QStringLiteral("/proc/net/unix"));
+  const QByteArray list = sockets.open(QIODevice::ReadOnly) ? sockets.readAll() : QByteArray();
+  for (int n = 4700; n < 4800; ++n) {
+    const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(n);
+    if (!list.contains(socket + '\n') && !QFile::exists(QString::fromLatin1(socket))) {
+      return QStringLiteral(":%1").arg(n);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+void WindowProgramTest::withoutADisplayItSaysWhatWorksInstead_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QStringList>("environment");  // NAME=VALUE; the rest of the display's variables unset
+  QTest::addColumn<QString>("why");              // part of the line; empty: the window comes up
+  const QString unserved = UnservedDisplay();
+  QVERIFY(!unserved.isEmpty());
+  // Found before Qt starts.
+  QTest::newRow("nothing set") << QStringList{"--simulate"} << QStringList{} << "and neither is set";
+  QTest::newRow("X11 asked for, nothing set") << QStringList{"--simulate"} << QStringList{"QT_QPA_PLATFORM=xcb"}
+                                              << "and neither is set";
+  QTest::newRow("Wayland or X11 asked for, nothing set")
+      << QStringList{"--simulate"} << QStringList{"QT_QPA_PLATFORM=wayland;xcb"} << "and neither is set";
+  QTest::newRow("-platform xcb over offscreen, nothing set")
+      << QStringList{"-platform", "xcb", "--simulate"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
+      << "and neither is set";
+  // Found by Qt, which would abort.
+  QTest::newRow("DISPLAY with no server")
+      << QStringList{"--simulate"} << QStringList{"DISPLAY=" + unserved}
+      << QStringLiteral("and DISPLAY \"%1\" cannot be opened").arg(unserved);
+  QTest::newRow("-display with no server")
+      << QStringList{"-display", unserved, "--simulate"} << QStringList{}
+      << QStringLiteral("and -display \"%1\" cannot be opened").arg(unserved);
+  // Platforms that need no display are left to Qt.
+  QTest::newRow("offscreen, nothing set") << QStringList{"--simulate", "--quit-when-shown"}
+                                          << QStringList{"QT_QPA_PLATFORM=offscreen"} << "";
+  QTest::newRow("-platform offscreen over xcb") << QStringList{"-platform", "offscreen", "--simulate", "--quit-when-shown"}
+                                                << QStringList{"QT_QPA_PLATFORM=xcb"} << "";
+}
+
+// Over SSH or on a machine without a screen: one line that says what the
+// window needs and what works without it, and exit 1; never Qt's abort
+// (exit 134) with its advice to reinstall.
+void WindowProgramTest::withoutADisplayItSaysWhatWorksInstead() {
+  QFETCH(QStringList, args);
+  QFETCH(QStringList, environment);
+  QFETCH(QString, why);
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
+    env.remove(QString::fromLatin1(name));
+  }
+  for (const QString& variable : environment) {
+    env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+  }
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(ICS307_WINDOW_BINARY), args);
+  QVERIFY(p.waitForFinished(60000));
+  const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+  QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+  if (why.isEmpty()) {
+    QVERIFY2(p.exitCode() == 0, qPrintable(stdErr));
+    return;
+  }
+  QVERIFY2(p.exitCode() == 1, qPrintable(stdErr));
+  QVERIFY2(stdErr.count(QLatin1Char('\n')) == 1 && stdErr.endsWith(QLatin1Char('\n')), qPrintable(stdErr));
+  for (const QString& part :
+       {QStringLiteral("ics307-window: the window needs a graphical session (DISPLAY or WAYLAND_DISPLAY), ") + why,
+        QStringLiteral("use ics307 on the command line (ics307 serve for radio programs)"),
+        QStringLiteral("a virtual screen with xvfb-run ics307-window")}) {
+    QVERIFY2(stdErr.contains(part), qPrintable(part + QStringLiteral("\n") + stdErr));
   }
 }
 
