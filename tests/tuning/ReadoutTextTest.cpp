@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "chip/Frequency.h"
+#include "tuning/DialMapping.h"
 #include "tuning/FindDividers.h"
 
 namespace ics307 {
@@ -73,6 +74,10 @@ void ExpectReadouts() {
     EXPECT_EQ(KHzText(Hz(row.hz)), row.khz);
     EXPECT_EQ(FineAchievedReadoutText(Hz(row.hz)), row.fine);
   }
+  // A calibrated reference is read by its decimal digits: 20000.6 kHz / 2.
+  const DividerSetting half{0, 17, 3, 0.0, 0.0};
+  EXPECT_EQ(DialMapping().AchievedDialReadout(half, TuningMode{20000.6, false}), " 10000.3");
+  EXPECT_EQ(DialMapping().AchievedDialReadout(half, TuningMode{20000.6, true}), " 10000.300");
 }
 
 TEST(ReadoutText, EdgeCases) { ExpectReadouts(); }
