@@ -19,6 +19,8 @@ Unsigned128 Unsigned128::Product(std::uint64_t a, std::uint64_t b) {
 }
 
 Unsigned128::Division Unsigned128::DividedBy(std::uint64_t divisor) const {
+  // Most products fit 64 bits (on a whole-kHz reference always).
+  if (high_ == 0) return {low_ / divisor, low_ % divisor};
   // Long division, one bit of the low half at a time. The high half is
   // already below the divisor, so it is the first remainder; a remainder
   // stays below the divisor < 2^63, so doubling it never overflows.
