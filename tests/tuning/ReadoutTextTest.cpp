@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <locale>
 #include <stdexcept>
 
+#include "chip/Frequency.h"
+#include "tuning/DialMapping.h"
 #include "tuning/FindDividers.h"
 
 namespace ics307 {
@@ -38,6 +42,20 @@ constexpr FineReadoutRow kFineReadouts[] = {
     {9'999'999, "9999.999", 9999.999, " 9999.999"}, {10'000'000, "10000", 0.001, " 0.001"},
 };
 
+// Any whole number of Hz, as offsets and dials are shown.
+struct HzTextRow {
+  std::int64_t hz;
+  const char* khz;   // KHzText
+  const char* fine;  // FineAchievedReadoutText
+};
+
+constexpr HzTextRow kHzTexts[] = {
+    {9'000'000, "9000", " 9000.000"},     {-12'000, "-12", " -12.000"},
+    {500, "0.5", " 0.500"},               {-125, "-0.125", " -0.125"},
+    {0, "0", " 0.000"},                   {-1, "-0.001", " -0.001"},
+    {30'030'000'001, "30030000.001", " 30030000.001"},
+};
+
 void ExpectReadouts() {
   for (const ReadoutRow& row : kReadouts) {
     SCOPED_TRACE(row.request);
@@ -49,7 +67,17 @@ void ExpectReadouts() {
     SCOPED_TRACE(row.requestHz);
     EXPECT_EQ(RequestHzText(row.requestHz), row.requested);
     EXPECT_EQ(FineAchievedReadoutText(row.outputKHz), row.achieved);
+    EXPECT_EQ(FineAchievedReadoutText(Hz(std::llround(row.outputKHz * 1000))), row.achieved);
   }
+  for (const HzTextRow& row : kHzTexts) {
+    SCOPED_TRACE(row.hz);
+    EXPECT_EQ(KHzText(Hz(row.hz)), row.khz);
+    EXPECT_EQ(FineAchievedReadoutText(Hz(row.hz)), row.fine);
+  }
+  // A calibrated reference is read by its decimal digits: 20000.6 kHz / 2.
+  const DividerSetting half{0, 17, 3, 0.0, 0.0};
+  EXPECT_EQ(DialMapping().AchievedDialReadout(half, TuningMode{20000.6, false}), " 10000.3");
+  EXPECT_EQ(DialMapping().AchievedDialReadout(half, TuningMode{20000.6, true}), " 10000.300");
 }
 
 TEST(ReadoutText, EdgeCases) { ExpectReadouts(); }
