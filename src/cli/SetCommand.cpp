@@ -27,9 +27,10 @@ constexpr const char* kPortName = "COM1:";
 
 // A port name comes from the user or the system and may hold anything, a
 // terminal's escape sequences among it; it is shown quoted, like a request
-// value, and long enough for any /dev/serial/by-id/... name.
+// value, with its backslashes as typed ("\\.\COM12"), and long enough for
+// any /dev/serial/by-id/... name.
 constexpr std::size_t kShownPortChars = 256;
-std::string Shown(const std::string& port) { return QuotedText(port, kShownPortChars); }
+std::string Shown(const std::string& port) { return QuotedNameText(port, kShownPortChars); }
 
 int Failed(std::ostream& err, const LineError& error) {
   err << "ics307: " << error.operation << " on " << Shown(error.port) << " failed";

@@ -105,7 +105,9 @@ std::optional<PortRefusal> SerialDevice::Open(const std::string& path, const Con
   Close();
   // "NUL", a file or a printer would open, and only fail later or not at all.
   if (!IsWindowsPortName(path)) {
-    return PortRefusal{LineFault::NotASerialDevice, "not a COM port name (COM1..COM256)"};
+    return PortRefusal{LineFault::NotASerialDevice,
+                       "not a COM port name (COM1..COM256, or one name in the device namespace "
+                       "as \\\\.\\CNCA0)"};
   }
   const std::wstring name = WideFromUtf8(Win32DevicePath(path));
   const HANDLE port = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,

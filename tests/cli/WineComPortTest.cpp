@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -190,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, WineComPortSet,
 struct FaultRow {
   const char* port;
   std::vector<std::string> says;
+  friend void PrintTo(const FaultRow& row, std::ostream* os) { *os << row.port; }
 };
 
 class WineComPortFault : public WineComPort, public testing::WithParamInterface<FaultRow> {};
@@ -198,8 +200,9 @@ TEST_P(WineComPortFault, ExitsWithOneAndSaysWhy) {
   const FaultRow& row = GetParam();
   const Run r = RunExe({"set", kReference, "3500", "--port", row.port});
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  for (const std::string& part : row.says) EXPECT_TRUE(Contains(r.err, part)) << r.err;
+  for (const std::string& part : row.says) EXPECT_TRUE(Contains(r.err, part)) << part << "\n" << r.err;
   EXPECT_FALSE(Contains(r.out, "programmed:")) << r.out;
+  EXPECT_FALSE(Contains(r.err, "plug the adapter back in")) << "no adapter was lost\n" << r.err;
   // Nothing reached COM1's lines.
   EXPECT_TRUE(LineLog::Read(log()).events().empty());
 }
@@ -213,8 +216,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A bare pseudo-terminal: wine's EscapeCommFunction gets ENOTTY from
         // TIOCMGET and fails with ERROR_NOT_SUPPORTED (50).
         FaultRow{"COM2", {"ics307: DTR on \"COM2\" failed: ", "[no modem-control lines]",
-                          "this device cannot switch RTS/DTR"}}),
-    [](const testing::TestParamInfo<FaultRow>& row) { return std::string(row.param.port); });
+                          "this device cannot switch RTS/DTR"}},
+        // The device namespace, its backslashes shown as typed.
+        FaultRow{"\\\\.\\COM9", {"ics307: OPENCOM on \"\\\\.\\COM9\" failed: ", "[no such device]"}},
+        // A path through the device namespace to a file: refused unopened.
+        FaultRow{"\\\\.\\COM1\\..\\..\\C:\\windows\\win.ini",
+                 {"ics307: OPENCOM on \"\\\\.\\COM1\\..\\..\\C:\\windows\\win.ini\" failed: not a COM port name",
+                  "[not a serial device]", "give --port the serial port's name (COM3)"}}),
+    [](const testing::TestParamInfo<FaultRow>& row) {
+      std::string name;
+      for (const char c : std::string(row.param.port)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+      }
+      return name;
+    });
 
 // A set that does not finish its word: broken off by Ctrl+C (SIGINT under
 // wine), or ended by a line setting that fails (the interposer's fail-at,
