@@ -39,7 +39,12 @@ LineStatus InterruptiblePort::RTS(int level) {
 LineStatus InterruptiblePort::DTR(int level) {
   if (caught_() != 0) return Stopped("DTR");
   LineStatus status = inner_.DTR(level);
-  if (status.ok()) latched_ = level == 1;
+  if (status.ok()) {
+    strobe_ = level == 1 ? Strobe::Risen : Strobe::Low;
+  } else if (level == 1) {
+    strobe_ = Strobe::MayHaveRisen;
+  }
+  // A fall that failed changed nothing known: a rise it cannot have made.
   return status;
 }
 

@@ -8,10 +8,17 @@ namespace ics307 {
 
 // Passes the line operations on to `inner` until `caught` reports a signal;
 // from then on every operation fails (LineFault::Interrupted), so the
-// transfer stops where it stands. It notes whether the chip has latched the
-// word (DTR rose) before that, so the program can say which it was.
+// transfer stops where it stands. It notes what became of DTR, the chip's
+// strobe, so that the program can say whether the chip latched the word.
 class InterruptiblePort : public LinePort {
  public:
+  enum class Strobe {
+    Untouched,     // no setting of DTR went through
+    Low,           // set low: the bits shifted in since are not latched
+    Risen,         // set high: the chip latched the word
+    MayHaveRisen,  // setting it high failed: whether it rose is not known
+  };
+
   InterruptiblePort(LinePort& inner, std::function<int()> caught)
       : inner_(inner), caught_(std::move(caught)) {}
 
@@ -22,15 +29,16 @@ class InterruptiblePort : public LinePort {
   LineStatus RTS(int level) override;
   LineStatus DTR(int level) override;
 
+  Strobe strobe() const { return strobe_; }
   // DTR has risen since the last fall: the chip took the word it was sent.
-  bool latched() const { return latched_; }
+  bool latched() const { return strobe_ == Strobe::Risen; }
 
  private:
   LineStatus Stopped(const char* operation) const;
 
   LinePort& inner_;
   std::function<int()> caught_;
-  bool latched_ = false;
+  Strobe strobe_ = Strobe::Untouched;
 };
 
 }  // namespace ics307

@@ -20,8 +20,10 @@ class LogSink {
 
 // Standard error when `err` is std::cerr: on Linux its descriptor, waited
 // on with poll and never switched to non-blocking (the shell and whatever
-// else shares it would see the change); otherwise, and on Windows, `err`
-// itself, whose writes may block the writer's thread but never the server.
+// else shares it would see the change); on Windows its handle, written past
+// the C runtime's stream (HandleLogSink), whose writes may block the
+// writer's thread but never the server nor the program's end; otherwise
+// `err` itself.
 std::unique_ptr<LogSink> StandardErrorSink(std::ostream& err);
 
 }  // namespace ics307

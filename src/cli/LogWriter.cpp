@@ -1,5 +1,6 @@
 #include "cli/LogWriter.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -9,7 +10,7 @@
 namespace ics307 {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = LogWriter::Clock;
 
 // How long one wait for the sink lasts before the thread looks whether it
 // is closing.
@@ -28,6 +29,14 @@ struct LogWriter::State {
   bool closing = false;
   bool done = false;
   Clock::time_point closeBy{};
+
+  // The next wait for the sink: a poll step, and once closing no further
+  // than the deadline.
+  std::chrono::milliseconds NextWait() const {
+    if (!closing) return kPollStep;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(closeBy - Clock::now());
+    return std::clamp(left, std::chrono::milliseconds(0), kPollStep);
+  }
 
   std::string Note() const {
     return prefix + std::to_string(dropped) +
@@ -69,18 +78,16 @@ void LogWriter::Line(std::string text) {
   s.changed.notify_all();
 }
 
-void LogWriter::Close() {
+void LogWriter::CloseBy(Clock::time_point deadline) {
   State& s = *state_;
   {
     std::unique_lock<std::mutex> lock(s.mutex);
     if (!s.closing) {
       s.closing = true;
-      s.closeBy = Clock::now() + kCloseWait;
+      s.closeBy = deadline;
       s.changed.notify_all();
     }
-    // A step more than the thread's own limit: it looks at the time only
-    // between its waits on the sink.
-    s.changed.wait_until(lock, s.closeBy + 2 * kPollStep, [&s] { return s.done; });
+    s.changed.wait_until(lock, std::max(s.closeBy, Clock::now() + kLastWrites), [&s] { return s.done; });
   }
   if (!thread_.joinable()) return;
   // A thread stuck in a write that never returns is left behind; it holds
@@ -109,14 +116,13 @@ void LogWriter::Run(std::shared_ptr<State> state) {
     } else {
       break;  // closing, and everything is out
     }
-    lock.unlock();
-    bool writable = s.sink->WaitWritable(kPollStep);
-    lock.lock();
-    while (!writable && !(s.closing && Clock::now() >= s.closeBy)) {
+    bool writable = false;
+    do {
+      const std::chrono::milliseconds wait = s.NextWait();
       lock.unlock();
-      writable = s.sink->WaitWritable(kPollStep);
+      writable = s.sink->WaitWritable(wait);
       lock.lock();
-    }
+    } while (!writable && !(s.closing && Clock::now() >= s.closeBy));
     if (!writable) {  // closing, and the sink took nothing in time
       s.dropped += 1 + s.lines.size();
       s.lines.clear();

@@ -17,9 +17,13 @@ namespace ics307 {
 // dropped"). A line the sink refuses is counted the same way.
 class LogWriter {
  public:
+  using Clock = std::chrono::steady_clock;
   static constexpr std::size_t kMaxQueuedLines = 256;
   // How long Close waits for a sink that takes nothing.
   static constexpr std::chrono::milliseconds kCloseWait{2000};
+  // How long a close whose deadline has passed still waits for a sink that
+  // takes lines to take what waits.
+  static constexpr std::chrono::milliseconds kLastWrites{100};
 
   // `prefix` starts the note of dropped lines ("ics307 serve: ").
   LogWriter(std::unique_ptr<LogSink> sink, std::string prefix);
@@ -32,7 +36,12 @@ class LogWriter {
   void Line(std::string text);
   // Writes what waits, as long as the sink takes it within kCloseWait, and
   // ends the thread. Later lines are dropped.
-  void Close();
+  void Close() { CloseBy(Clock::now() + kCloseWait); }
+  // The same, with a sink that takes nothing given up at `deadline`: a stop
+  // that promises to end in time counts from its own start. Returns by the
+  // deadline (by kLastWrites when it has passed), leaving a thread stuck in
+  // a write behind.
+  void CloseBy(Clock::time_point deadline);
 
  private:
   struct State;

@@ -2,6 +2,7 @@
 
 #include <asio/io_context.hpp>
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -61,6 +62,11 @@ RetuneEngine::Setup EngineSetup(const ChosenPort& chosen, const TuningMode& mode
 }
 
 constexpr const char* kPrefix = "ics307 serve: ";
+
+// A stop ends within two seconds of the signal, whatever stderr does (a
+// pipe nobody reads, a terminal on hold): the log gets this much of them to
+// write what waits, the rest is for ending the process.
+constexpr std::chrono::milliseconds kStopLogWait{1500};
 
 // Where the start frequency came from, for the log.
 std::string StartSource(const ServeCommand::Options& options, const StartFrequency& start) {
@@ -139,7 +145,9 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     const int start = ChooseStart(options_, log);
     target.SetStartKHz(start);
     if (!options_.noStart) target.SetKHz(start, [](const SetResult&) {});
-    const StopSignal stop(io, [&io, &log](int signal) {
+    std::optional<LogWriter::Clock::time_point> logDeadline;  // from the first request to stop
+    const StopSignal stop(io, [&io, &log, &logDeadline](int signal) {
+      if (!logDeadline) logDeadline = LogWriter::Clock::now() + kStopLogWait;
       log.Line(std::string("ics307 serve: ") + SignalWatch::NameOf(signal) +
                " received, stopping (a transfer under way ends first)");
       io.stop();
@@ -156,6 +164,7 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     server.Close();
     RecordLast(options_, programmed, log);
     log.Line("ics307 serve: stopped");
+    if (logDeadline) log.CloseBy(*logDeadline);
   }
   return kExitDone;
 }

@@ -24,6 +24,8 @@ class ServeLog {
   void Line(std::string text);
   // Writes what waits (see LogWriter::Close); later lines are dropped.
   void Close() { writer_.Close(); }
+  // The same, giving up on a stderr that takes nothing at `deadline`.
+  void CloseBy(LogWriter::Clock::time_point deadline) { writer_.CloseBy(deadline); }
 
   // The target's reports, written to this log; it must outlive the target.
   EngineRigTarget::Reports Reports();

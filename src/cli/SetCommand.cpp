@@ -27,9 +27,10 @@ constexpr const char* kPortName = "COM1:";
 
 // A port name comes from the user or the system and may hold anything, a
 // terminal's escape sequences among it; it is shown quoted, like a request
-// value, and long enough for any /dev/serial/by-id/... name.
+// value, with its backslashes as typed ("\\.\COM12"), and long enough for
+// any /dev/serial/by-id/... name.
 constexpr std::size_t kShownPortChars = 256;
-std::string Shown(const std::string& port) { return QuotedText(port, kShownPortChars); }
+std::string Shown(const std::string& port) { return QuotedNameText(port, kShownPortChars); }
 
 int Failed(std::ostream& err, const LineError& error) {
   err << "ics307: " << error.operation << " on " << Shown(error.port) << " failed";
@@ -51,7 +52,7 @@ int Failed(std::ostream& err, const LineError& error) {
       err << "ics307: this device cannot switch RTS/DTR; the chip needs a real serial port\n";
       break;
     case LineFault::DeviceLost:
-      err << "ics307: the chip was not programmed; plug the adapter back in and run again\n";
+      err << "ics307: plug the adapter back in and run again\n";
       break;
     default:
       break;
@@ -59,17 +60,38 @@ int Failed(std::ostream& err, const LineError& error) {
   return kExitPortFailed;
 }
 
+constexpr const char* kDtrStayedLow =
+    "DTR stayed low, and the chip only takes a word on the rise of DTR";
+
+// What the chip did with a transfer that did not finish, by what became of
+// DTR; empty when no line was driven (the open failed, or DTR's first
+// setting): nothing of this transfer reached the chip.
+std::string ChipAfterFailure(InterruptiblePort::Strobe strobe, const ProgrammingWord& word) {
+  switch (strobe) {
+    case InterruptiblePort::Strobe::Low: return std::string("the chip latched nothing: ") + kDtrStayedLow;
+    case InterruptiblePort::Strobe::MayHaveRisen:
+      return "the chip may have latched " + HexBytes(word) +
+             ": setting DTR high, which latches it, failed, and whether DTR rose is not known";
+    case InterruptiblePort::Strobe::Risen: return "the chip had latched " + HexBytes(word) + " before that";
+    case InterruptiblePort::Strobe::Untouched: break;
+  }
+  return {};
+}
+
 // Stopped by a signal: which, and whether the chip took the word before.
-int Interrupted(std::ostream& err, const std::string& port, int signal, bool latched,
-                const ProgrammingWord& word) {
-  if (latched) {
+int Interrupted(std::ostream& err, const std::string& port, int signal,
+                InterruptiblePort::Strobe strobe, const ProgrammingWord& word) {
+  if (strobe == InterruptiblePort::Strobe::Risen) {
     err << "ics307: interrupted by " << SignalWatch::NameOf(signal) << " after the chip on "
         << Shown(port) << " had latched " << HexBytes(word) << '\n';
-  } else {
-    err << "ics307: the transfer to " << Shown(port) << " was interrupted by "
-        << SignalWatch::NameOf(signal)
-        << "; the chip latched nothing (DTR stayed low, and the chip only takes a word "
-           "on the rise of DTR)\n";
+    return kExitSignalBase + signal;
+  }
+  err << "ics307: the transfer to " << Shown(port) << " was interrupted by "
+      << SignalWatch::NameOf(signal);
+  switch (strobe) {
+    case InterruptiblePort::Strobe::Low: err << "; the chip latched nothing (" << kDtrStayedLow << ")\n"; break;
+    case InterruptiblePort::Strobe::Untouched: err << " before any line was set; nothing of it reached the chip\n"; break;
+    default: err << "; " << ChipAfterFailure(strobe, word) << '\n'; break;
   }
   return kExitSignalBase + signal;
 }
@@ -114,9 +136,15 @@ int SetCommand::Run(std::ostream& out, std::ostream& err) const {
   out.flush();
   const ProgrammingWord word = MakeProgrammingWord(result.setting);
   if (const int signal = SignalWatch::Caught()) {
-    return Interrupted(err, device.name(), signal, stoppable.latched(), word);
+    return Interrupted(err, device.name(), signal, stoppable.strobe(), word);
   }
-  if (!result.transfer) return Failed(err, result.transfer.error());
+  if (!result.transfer) {
+    const int code = Failed(err, result.transfer.error());
+    if (const std::string chip = ChipAfterFailure(stoppable.strobe(), word); !chip.empty()) {
+      err << "ics307: " << chip << '\n';
+    }
+    return code;
+  }
 
   if (device.readBack) {
     const ChipReadback chip = device.readBack();

@@ -103,6 +103,23 @@ std::optional<ListenAddress> Parse(std::string_view text) {
   return address;
 }
 
+// What kind of address `host` is when it cannot be one of this machine's
+// own, to listen on: a broadcast or a multicast address (IPv4, IPv6, and
+// IPv4 in IPv6's mapped form); empty otherwise. Binding there fails or
+// listens on nothing a client can reach.
+std::string NotOwnAddressKind(const asio::ip::address& host) {
+  asio::ip::address_v4 v4;
+  if (host.is_v4()) {
+    v4 = host.to_v4();
+  } else if (host.to_v6().is_v4_mapped()) {
+    v4 = asio::ip::make_address_v4(asio::ip::v4_mapped, host.to_v6());
+  } else {
+    return host.is_multicast() ? "a multicast address" : "";
+  }
+  if (v4 == asio::ip::address_v4::broadcast()) return "the broadcast address";
+  return v4.is_multicast() ? "a multicast address" : "";
+}
+
 }  // namespace
 
 // A zone is written as its number, as the system's own parser reads it back;
@@ -123,7 +140,17 @@ std::string ListenAddress::Text() const { return EndpointText(host, port); }
 
 std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::string* error) {
   std::optional<ListenAddress> address = Parse(text);
-  if (!address && error != nullptr) {
+  if (address) {
+    const std::string kind = NotOwnAddressKind(address->host);
+    if (kind.empty()) return address;
+    if (error != nullptr) {
+      *error = QuotedText(text) + " names " + kind +
+               ", where no server can listen; give an address of this machine (127.0.0.1:4532, "
+               "[::1]:4532, 0.0.0.0:4532 for all of them)";
+    }
+    return std::nullopt;
+  }
+  if (error != nullptr) {
     *error = QuotedText(text) +
              " is not HOST:PORT with an IP address (127.0.0.1:4532, [::1]:4532, "
              "0.0.0.0:4532) or localhost, the address as four decimal numbers "

@@ -34,8 +34,9 @@ std::string EndpointText(const asio::ip::address& host, std::uint16_t port);
 // PORT is 0..65535 in decimal. Nothing else is taken: no blanks, no other
 // host names (a server should not depend on a resolver to start), none of
 // the shorter, octal or hexadecimal forms inet_aton reads ("0:0" would
-// listen everywhere). On failure returns nothing and an English message in
-// `error` that names the text.
+// listen everywhere). A broadcast or multicast address is refused too: it
+// is no address of this machine. On failure returns nothing and an English
+// message in `error` that names the text.
 std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::string* error);
 
 }  // namespace ics307

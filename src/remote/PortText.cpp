@@ -9,7 +9,7 @@ constexpr std::size_t kShownPortChars = 256;
 
 }  // namespace
 
-std::string QuotedPortName(const std::string& name) { return QuotedText(name, kShownPortChars); }
+std::string QuotedPortName(const std::string& name) { return QuotedNameText(name, kShownPortChars); }
 
 std::string LineErrorText(const LineError& error) {
   std::string text = error.operation + " on " + QuotedPortName(error.port) + " failed";

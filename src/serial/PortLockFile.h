@@ -22,7 +22,11 @@ namespace ics307 {
 // A lock file left by a process that is gone (on this machine: its pid no
 // longer runs, runs another program, or the machine has booted since) is
 // taken over. One the owner of which cannot be told is left alone unless
-// it is older than 30 s and nobody holds it.
+// it is older than 30 s and nobody holds it. Anything at the path but a
+// regular file of at most a few KiB (a fifo, a link, a folder, a socket, a
+// huge file: the lock folders are world-writable) is no program's lock
+// file: the port counts as held by an unknown program, at once, and the
+// thing is left alone.
 class PortLockFile {
  public:
   // Qt Serial Port's folders, in its order.

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace ics307 {
 namespace {
@@ -21,6 +22,9 @@ namespace {
 constexpr std::time_t kUnknownOwnerStaleSeconds = 30;
 // Lock files that are gone on the first try are made again this often.
 constexpr int kAttempts = 3;
+// Qt's five lines take about 120 bytes, a UUCP lock file 11; a longer file
+// was not written by a program that holds a port.
+constexpr std::size_t kMaxLockFileBytes = 4096;
 
 std::string FirstLineOf(const char* file) {
   std::ifstream in(file);
@@ -77,8 +81,8 @@ struct Owner {
   std::string boot;
 };
 
-std::optional<Owner> ReadOwner(const std::string& path) {
-  std::ifstream in(path);
+std::optional<Owner> ParseOwner(const std::string& text) {
+  std::istringstream in(text);
   std::string pidLine;
   if (!std::getline(in, pidLine)) return std::nullopt;
   Owner owner;
@@ -89,6 +93,70 @@ std::optional<Owner> ReadOwner(const std::string& path) {
   std::getline(in, owner.machine);
   std::getline(in, owner.boot);
   return owner;
+}
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "no regular file";
+}
+
+// What the file at a lock file's path turned out to be.
+struct Found {
+  bool gone = false;            // removed meanwhile: make it again
+  std::optional<Owner> owner;   // the owner it names, if any
+  std::string foreign;          // why it is no lock file a program writes; empty when it is one
+};
+
+// A lock folder is world-writable: anyone may put a fifo there (whose open
+// would wait for a writer), a link to a device or to /dev/zero, or a file
+// of any size under the lock file's name. So the file is opened without
+// following a link and without waiting, its kind is checked on the open
+// descriptor, and no more than kMaxLockFileBytes of it is read.
+Found ReadLockFile(const std::string& path) {
+  Found found;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      found.gone = true;
+    } else if (errno == ELOOP) {
+      found.foreign = "is a symbolic link";
+    } else if (errno == ENXIO) {
+      found.foreign = "is a socket";  // open(2) gives ENXIO for a socket
+    }
+    // Else (another user's file that cannot be read): its owner cannot be told.
+    return found;
+  }
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd, &st) != 0) {
+    found.foreign = std::string("cannot be looked at: ") + std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    found.foreign = "is " + KindOf(st.st_mode);
+  } else if (st.st_size > static_cast<off_t>(kMaxLockFileBytes)) {
+    found.foreign = "is " + std::to_string(st.st_size) + " bytes long";
+  } else {
+    // One byte more than allowed tells a file that grew after fstat.
+    char buffer[kMaxLockFileBytes + 1];
+    std::size_t length = 0;
+    while (length < sizeof buffer) {
+      const ssize_t n = ::read(fd, buffer + length, sizeof buffer - length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      length += static_cast<std::size_t>(n);
+    }
+    if (length > kMaxLockFileBytes) {
+      found.foreign = "is longer than " + std::to_string(kMaxLockFileBytes) + " bytes";
+    } else {
+      text.assign(buffer, length);
+    }
+  }
+  ::close(fd);
+  if (found.foreign.empty()) found.owner = ParseOwner(text);
+  return found;
 }
 
 enum class Verdict { Alive, Gone, Unknown };
@@ -121,14 +189,15 @@ bool OlderThan(const std::string& path, std::time_t seconds) {
 }
 
 // Removes a leftover lock file, unless someone holds it (flock) or it was
-// replaced by a fresh one meanwhile (another program took it over first).
+// replaced by a fresh one meanwhile (another program took it over first),
+// or by anything but a regular file.
 bool RemoveLeftover(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT;
   bool removed = false;
   struct stat have {};
   struct stat now {};
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &have) == 0 &&
+  if (::fstat(fd, &have) == 0 && S_ISREG(have.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
       ::lstat(path.c_str(), &now) == 0 && have.st_dev == now.st_dev && have.st_ino == now.st_ino) {
     removed = ::unlink(path.c_str()) == 0;
   }
@@ -152,6 +221,12 @@ std::string HeldReason(const std::string& path, const std::optional<Owner>& owne
   std::string who = "process " + std::to_string(owner->pid);
   if (!owner->program.empty()) who += " (" + owner->program + ")";
   return "the lock file " + path + " says " + who + " has the port";
+}
+
+// Nothing a program that holds a port writes: it is never taken over.
+std::string ForeignReason(const std::string& path, const std::string& what) {
+  return "the lock file " + path + " " + what +
+         ", not a lock file a program writes: the port is held by an unknown program";
 }
 
 }  // namespace
@@ -210,12 +285,14 @@ std::optional<PortRefusal> PortLockFile::Take(const std::string& devicePath) {
       return PortRefusal{LineFault::Other,
                          "cannot make the lock file " + path + ": " + std::strerror(errno)};
     }
-    const std::optional<Owner> owner = ReadOwner(path);
-    const Verdict verdict = JudgeOwner(owner);
+    const Found found = ReadLockFile(path);
+    if (found.gone) continue;
+    if (!found.foreign.empty()) return PortRefusal{LineFault::InUse, ForeignReason(path, found.foreign)};
+    const Verdict verdict = JudgeOwner(found.owner);
     const bool leftover = verdict == Verdict::Gone ||
                           (verdict == Verdict::Unknown && OlderThan(path, kUnknownOwnerStaleSeconds));
     if (!leftover || !RemoveLeftover(path)) {
-      return PortRefusal{LineFault::InUse, HeldReason(path, owner)};
+      return PortRefusal{LineFault::InUse, HeldReason(path, found.owner)};
     }
   }
   return PortRefusal{LineFault::InUse, "the lock file " + path + " keeps coming back"};

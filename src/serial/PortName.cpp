@@ -17,6 +17,14 @@ bool StartsWithCom(std::string_view name) {
   return upper(name[0]) == 'C' && upper(name[1]) == 'O' && upper(name[2]) == 'M';
 }
 
+// One name in the device namespace ("CNCA0"): no separator, no drive and
+// no "." or "..", which Windows would fold into a path to a file or a drive
+// ("\\.\COM1\..\..\C:\windows\win.ini" opens win.ini).
+bool IsOneDeviceName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("\\/:") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<std::string> ResolvePortName(std::string_view portName,
@@ -37,7 +45,7 @@ std::optional<std::string> ResolvePortName(std::string_view portName,
 }
 
 bool IsWindowsPortName(std::string_view device) {
-  if (device.starts_with(kDeviceNamespace)) return device.size() > kDeviceNamespace.size();
+  if (device.starts_with(kDeviceNamespace)) return IsOneDeviceName(device.substr(kDeviceNamespace.size()));
   if (!StartsWithCom(device)) return false;
   device.remove_prefix(3);
   if (!device.empty() && device.back() == ':') device.remove_suffix(1);

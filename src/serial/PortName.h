@@ -14,10 +14,11 @@ std::optional<std::string> ResolvePortName(std::string_view portName,
                                            std::string_view deviceOverride);
 
 // True for what a Windows port may be opened by: "COM1".."COM256" (or
-// "COM12:"; no leading zero, which names no port), or a name already in
+// "COM12:"; no leading zero, which names no port), or one name already in
 // the device namespace ("\\.\CNCA0", a virtual port's). Anything else
-// ("NUL", "C:\\file", "LPT1", "COM0", "COM257") is refused before it is
-// opened: CreateFileW would open a file or another device there.
+// ("NUL", "C:\\file", "LPT1", "COM0", "COM257", a path through the device
+// namespace as "\\.\COM1\..\..\C:\x") is refused before it is opened:
+// CreateFileW would open a file or another device there.
 bool IsWindowsPortName(std::string_view device);
 
 // The name CreateFileW takes for a COM port: "\\.\COM12" for "COM12" or

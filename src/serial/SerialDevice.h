@@ -27,7 +27,12 @@ class SerialDevice {
   std::optional<PortRefusal> Open(const std::string& path, const ConsoleDevices& consoles);
   // Asserts (positive voltage) or clears TXD (break), RTS or DTR.
   std::optional<PortRefusal> Drive(LineOp line, bool asserted);
-  // Puts the device's settings back and lets it go.
+  // Puts the device's settings back and lets it go, and never raises DTR on
+  // the way: the chip latches on that rise, and after a word broken off its
+  // shift register holds the old word with a few new bits in it. On Windows
+  // DTR's control is put back only while DTR is high; on Linux the settings
+  // put back keep the speed (no way out of B0, which would raise DTR) and
+  // the last close lowers DTR at most (HUPCL).
   void Close();
   bool isOpen() const;
 

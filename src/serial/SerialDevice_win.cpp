@@ -76,11 +76,23 @@ DWORD EscapeFor(LineOp line, bool asserted) {
   }
 }
 
+// The settings to put back at the close: those of the open, but DTR as it
+// is unless it is known to be high. DTR is the chip's strobe: the
+// DTR_CONTROL_ENABLE (or _HANDSHAKE) a port has at the open would raise it
+// here, and the chip would latch whatever its shift register holds, after a
+// word broken off the old one with a few new bits in it. A fall is
+// harmless: the chip only latches on the rise.
+DCB SettingsToRestore(DCB before, bool dtrHigh) {
+  if (!dtrHigh) before.fDtrControl = DTR_CONTROL_DISABLE;
+  return before;
+}
+
 }  // namespace
 
 struct SerialDevice::Handle {
   HANDLE port = INVALID_HANDLE_VALUE;
-  DCB before {};  // the port's settings at the open, put back at the close
+  DCB before {};          // the port's settings at the open, put back at the close
+  bool dtrHigh = false;  // set high and not lowered since: only then may the close leave it high
 };
 
 SerialDevice::SerialDevice() = default;
@@ -93,7 +105,9 @@ std::optional<PortRefusal> SerialDevice::Open(const std::string& path, const Con
   Close();
   // "NUL", a file or a printer would open, and only fail later or not at all.
   if (!IsWindowsPortName(path)) {
-    return PortRefusal{LineFault::NotASerialDevice, "not a COM port name (COM1..COM256)"};
+    return PortRefusal{LineFault::NotASerialDevice,
+                       "not a COM port name (COM1..COM256, or one name in the device namespace "
+                       "as \\\\.\\CNCA0)"};
   }
   const std::wstring name = WideFromUtf8(Win32DevicePath(path));
   const HANDLE port = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -126,17 +140,21 @@ std::optional<PortRefusal> SerialDevice::Open(const std::string& path, const Con
 
 std::optional<PortRefusal> SerialDevice::Drive(LineOp line, bool asserted) {
   if (handle_ == nullptr) return PortRefusal{LineFault::NotOpen, "the port is not open"};
+  // A failed setting of DTR leaves its level unknown: not high, for the close.
+  if (line == LineOp::DTR) handle_->dtrHigh = false;
   if (!::EscapeCommFunction(handle_->port, EscapeFor(line, asserted))) {
     const DWORD error = ::GetLastError();
     return Refusal(LineFaultOf(error), error);
   }
+  if (line == LineOp::DTR) handle_->dtrHigh = asserted;
   return std::nullopt;
 }
 
 void SerialDevice::Close() {
   if (handle_ == nullptr) return;
   // Best effort: a port that is gone takes nothing.
-  (void)::SetCommState(handle_->port, &handle_->before);
+  DCB restored = SettingsToRestore(handle_->before, handle_->dtrHigh);
+  (void)::SetCommState(handle_->port, &restored);
   ::CloseHandle(handle_->port);
   handle_.reset();
 }

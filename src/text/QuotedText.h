@@ -13,4 +13,11 @@ namespace ics307 {
 // characters so one bad argument cannot flood a terminal.
 std::string QuotedText(std::string_view text, std::size_t maxChars = 40);
 
+// The same for a name a user types with backslashes, a Windows port's
+// ("\\.\COM12") or path's: a backslash shows as itself, and as \x5C only
+// where it would read as the start of \xNN or \" (before 'x' or '"', and
+// as the last character), so that the text stays what was typed and every
+// byte can still be told.
+std::string QuotedNameText(std::string_view text, std::size_t maxChars = 40);
+
 }  // namespace ics307

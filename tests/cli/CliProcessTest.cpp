@@ -173,7 +173,10 @@ TEST(Ics307Binary, RtsWithDtrWritesDtrAgainAfterEveryChangeOfRts) {
 // The adapter fails at each line setting of the transfer in turn: every such
 // run ends with exit 1, names the port, the operation and the reason, prints
 // no success and leaves the chip without a latched word; the run after the
-// fault has cleared programs the chip.
+// fault has cleared programs the chip. What the message says of the chip
+// follows DTR: nothing when DTR's first setting failed (no bit went out),
+// "latched nothing" while DTR stayed low, and "may have latched" when the
+// rise of DTR itself failed.
 TEST(Ics307Binary, AFaultAtAnyLineSettingIsReportedAndTheNextRunWorks) {
   FakeSerialPort port;
   ASSERT_TRUE(port.ok());
@@ -187,6 +190,15 @@ TEST(Ics307Binary, AFaultAtAnyLineSettingIsReportedAndTheNextRunWorks) {
         << failed.err;
     EXPECT_TRUE(Contains(failed.err, "[device lost]")) << failed.err;
     EXPECT_FALSE(Contains(failed.out, kSuccessText)) << failed.out;
+    const bool dtrLow = k > 1 && k < made;
+    EXPECT_EQ(Contains(failed.err, "ics307: the chip latched nothing: DTR stayed low, and the chip only "
+                                   "takes a word on the rise of DTR\n"),
+              dtrLow)
+        << failed.err;
+    EXPECT_EQ(Contains(failed.err, "ics307: the chip may have latched 38 06 8A: setting DTR high, which "
+                                   "latches it, failed"),
+              k == made)
+        << failed.err;
     const LineLog partial = port.TakeLog();
     EXPECT_EQ(partial.events().size(), static_cast<size_t>(k - 1));
     Ics307Emulator halfway;

@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{{"serve", "--listen", "0:0"}, "--listen: \"0:0\" is not HOST:PORT"},
         UsageRow{{"serve", "--listen", "0177.0.0.1:4532"}, "\"0177.0.0.1:4532\" is not"},
         UsageRow{{"serve", "--listen", "127.1:0"}, "\"127.1:0\" is not"},
+        UsageRow{{"serve", "--listen", "255.255.255.255:0"},
+                 "--listen: \"255.255.255.255:0\" names the broadcast address"},
+        UsageRow{{"serve", "--listen", "224.0.0.1:4532"}, "names a multicast address"},
+        UsageRow{{"serve", "--listen", "[ff02::1]:4532"}, "names a multicast address"},
         UsageRow{{"serve", "--trace"}, "belong to the set command"},
         UsageRow{{"serve", "--port", "/dev/ics307-no-such-device", "--simulate"},
                  "exclude each other"},
@@ -242,8 +246,8 @@ TEST(Cli, PortsQuotesADescriptionThatIsNotPlainText) {
 }
 
 struct StopRow {
-  std::size_t callsBefore;  // line operations that get through before the signal
-  bool latched;             // whether DTR had risen by then
+  std::size_t callsBefore;            // line operations that get through before the signal
+  InterruptiblePort::Strobe strobe;  // what had become of DTR by then
 };
 
 class InterruptedTransfer : public testing::TestWithParam<StopRow> {};
@@ -262,15 +266,19 @@ TEST_P(InterruptedTransfer, StopsAtTheNextOperation) {
   EXPECT_EQ(sent.error().fault, LineFault::Interrupted);
   EXPECT_EQ(sent.error().reason, "interrupted by SIGTERM");
   EXPECT_EQ(recorder.calls().size(), row.callsBefore);
-  EXPECT_EQ(port.latched(), row.latched);
-  EXPECT_EQ(chip.latchCount(), row.latched ? 1 : 0);
+  EXPECT_EQ(port.strobe(), row.strobe);
+  const bool latched = row.strobe == InterruptiblePort::Strobe::Risen;
+  EXPECT_EQ(port.latched(), latched);
+  EXPECT_EQ(chip.latchCount(), latched ? 1 : 0);
 }
 
+using Strobe = InterruptiblePort::Strobe;
 INSTANTIATE_TEST_SUITE_P(Rows, InterruptedTransfer,
-                         testing::Values(StopRow{0, false}, StopRow{1, false}, StopRow{2, false},
-                                         StopRow{60, false},
+                         testing::Values(StopRow{0, Strobe::Untouched}, StopRow{1, Strobe::Untouched},
+                                         // OPENCOM and DTR(0)
+                                         StopRow{2, Strobe::Low}, StopRow{60, Strobe::Low},
                                          // all but the last pause: DTR has risen
-                                         StopRow{kCallsPerTransfer, true}));
+                                         StopRow{kCallsPerTransfer, Strobe::Risen}));
 
 TEST(SignalWatch, NotesTheFirstSignalAndRestoresTheHandlersAfterwards) {
   using Handler = void (*)(int);

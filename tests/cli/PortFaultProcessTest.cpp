@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -13,11 +14,15 @@
 #include <optional>
 #include <ostream>
 
+#include "BackgroundProcess.h"
 #include "ChildProcess.h"
 #include "DriverlessNode.h"
+#include "OddFiles.h"
 #include "OtherUser.h"
 #include "PseudoTerminal.h"
 #include "ScratchDir.h"
+#include "WaitUntil.h"
+#include "serial/PortLockFile.h"
 #include "serial/SerialLinePort.h"
 
 namespace ics307 {
@@ -162,6 +167,50 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "No such device or address", "no such device",
                      "that the adapter is plugged in"}));
+
+// A fifo where the port's lock file goes, as any local user can make one in
+// the world-writable lock folder: its open would wait for a writer forever.
+// `set` refuses the port at once (exit 1), and `serve` logs the refusal and
+// still answers and stops. Both run under the helpers' guards, so that a
+// hang fails the test instead of holding it up.
+TEST(Ics307BinaryForeignLockFile, IsAPortHeldByAnUnknownProgramInSetAndServe) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  std::string lockPath;
+  {
+    // The folder ics307 picks is the first usable one on this machine.
+    PortLockFile probe;
+    ASSERT_FALSE(probe.Take(pty.slavePath()).has_value());
+    lockPath = probe.path();
+  }
+  ASSERT_TRUE(MakeFifo(lockPath)) << lockPath;
+  struct Removed {
+    std::string path;
+    ~Removed() { std::filesystem::remove(path); }
+  } removed{lockPath};
+  const std::string says = "OPENCOM on \"" + pty.slavePath() + "\" failed: the lock file " + lockPath +
+                           " is a named pipe, not a lock file a program writes: the port is held by "
+                           "an unknown program [in use by another program]";
+
+  BackgroundProcess set({ICS307_CLI_BINARY, "set", "3500", "--port", pty.slavePath()});
+  const ChildProcess::Result r = set.Wait();
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(Contains(r.err, "ics307: " + says)) << r.err;
+  EXPECT_TRUE(Contains(r.err, "another program holds the port")) << r.err;
+  EXPECT_FALSE(Contains(r.out, "programmed:")) << r.out;
+
+  ScratchDir config;
+  ASSERT_TRUE(config.ok());
+  BackgroundProcess serve({ICS307_CLI_BINARY, "serve", "--listen", "127.0.0.1:0", "--port", pty.slavePath()},
+                          {{"XDG_CONFIG_HOME", config.path().string()}});
+  ASSERT_TRUE(Contains(serve.ReadLine(), "listening on 127.0.0.1:"));
+  EXPECT_TRUE(WaitUntil([&] { return Contains(serve.errorOutput(), "cannot open the port"); }))
+      << serve.errorOutput();
+  const ChildProcess::Result end = serve.Stop(SIGTERM);
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  EXPECT_TRUE(Contains(end.err, "ics307 serve: cannot open the port: " + says)) << end.err;
+  EXPECT_EQ(std::filesystem::symlink_status(lockPath).type(), std::filesystem::file_type::fifo);
+}
 
 }  // namespace
 }  // namespace ics307

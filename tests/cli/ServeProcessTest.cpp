@@ -600,6 +600,57 @@ TEST(ServeBinary, ALogNobodyReadsNeverHoldsUpTheClients) {
   EXPECT_EQ(LastLine(end.err), "ics307 serve: stopped");
 }
 
+// Standard error a full pipe that nobody reads, and a stop while a transfer
+// is held: the stop ends within two seconds of the signal whatever stderr
+// does, the transfer's time included. Here the transfer is held for longer
+// than that, so once it has ended, the server ends at once: the log has had
+// its time. (Counted from the end of the transfer, as before, the log would
+// wait two seconds more, four in all.)
+TEST(ServeBinary, AStopEndsWithinTwoSecondsOfTheSignalWhenNobodyReadsTheLog) {
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const std::filesystem::path gate = scratch.path() / "gate";
+  ChildProcess::Environment env = port.Environment();
+  env.emplace_back("ICS307_FAKE_LINES_GATE", gate.string());
+  Server server({"--port", port.device(), "--no-start"}, env);
+  ASSERT_TRUE(server.ok()) << server.startLine();
+  ASSERT_TRUE(WaitUntil([&] { return Contains(server.log(), " is open"); })) << server.log();
+  server.HoldLog();
+  // Two log lines each: far more than a pipe of one page and the queue hold.
+  for (int i = 0; i < 300; ++i) {
+    LoopbackClient client(server.port());
+    client.Send("f\n");
+    ASSERT_FALSE(client.ReadLine().empty()) << "client " << i << " got no answer";
+  }
+  std::ofstream(gate).put('\n');
+  LoopbackClient client(server.port());
+  client.Send("F 7074000\n");
+  ASSERT_TRUE(WaitUntil([&] { return !LineLog::Read(port.logPath()).events().empty(); }));
+
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point signalled = Clock::now();
+  ASSERT_TRUE(server.Signal(SIGINT));
+  // The transfer is held past the two seconds, on purpose, not as a wait
+  // for something to happen.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  std::filesystem::remove(gate);
+  const Clock::time_point released = Clock::now();
+  const ChildProcess::Result end = server.Wait();
+  const Clock::time_point ended = Clock::now();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  // The end of the transfer and of the process take a few milliseconds;
+  // the bound leaves ample room for a loaded machine and stays far below
+  // the two seconds more that a log waiting from its own close would take.
+  EXPECT_LT(ended - released, std::chrono::milliseconds(1500))
+      << std::chrono::duration<double>(ended - signalled).count() << " s after the signal";
+  const LineLog log = port.TakeLog();
+  ASSERT_FALSE(log.events().empty());
+  EXPECT_EQ(log.events().back().line, LineOp::DTR) << "the transfer ended whole";
+  EXPECT_EQ(log.events().back().level, 1);
+}
+
 // After a failed transfer the port is opened again for the next one; when
 // that opening fails, the log says so, and does not name the line setting
 // the opening was made for.

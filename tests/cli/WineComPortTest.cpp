@@ -9,9 +9,11 @@
 // Windows build) every case skips.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -95,23 +97,34 @@ class WineComPort : public testing::Test {
   };
 
   // ics307.exe under wine, with its output in files (wine's services may
-  // inherit a pipe and hold it open) and the interposer on COM1.
-  Run RunExe(const std::vector<std::string>& args) {
-    const std::string out = scratch_.path().string() + "/out";
-    const std::string err = scratch_.path().string() + "/err";
+  // inherit a pipe and hold it open) and the interposer on COM1; `lines`
+  // steers the interposer (ICS307_FAKE_LINES_FAIL_AT, ..._LATENCY_US).
+  // Every step of the start execs the next, so the child is wine's process
+  // of the program itself, and a signal sent to it reaches the program.
+  ChildProcess StartExe(const std::vector<std::string>& args, const ChildProcess::Environment& lines = {}) {
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" </dev/null >\"$ICS307_OUT\" 2>\"$ICS307_ERR\"",
                                      "sh", run_, exe_};
     argv.insert(argv.end(), args.begin(), args.end());
     ::unlink(log().c_str());
     ::unlink(calls().c_str());
-    const ChildProcess::Result r = ChildProcess::Run(
-        argv, {{"ICS307_OUT", out},
-               {"ICS307_ERR", err},
-               {"ICS307_WINE_PRELOAD", ICS307_INTERPOSER},
-               {"ICS307_FAKE_LINES_DEVICE", ports_.at("COM1")},
-               {"ICS307_FAKE_LINES_LOG", log()},
-               {"ICS307_FAKE_LINES_CALLS", calls()}});
-    return {r.exitCode, ReadFile(out), ReadFile(err)};
+    ChildProcess::Environment env = {{"ICS307_OUT", out()},
+                                     {"ICS307_ERR", err()},
+                                     {"ICS307_WINE_PRELOAD", ICS307_INTERPOSER},
+                                     {"ICS307_FAKE_LINES_DEVICE", ports_.at("COM1")},
+                                     {"ICS307_FAKE_LINES_LOG", log()},
+                                     {"ICS307_FAKE_LINES_CALLS", calls()}};
+    env.insert(env.end(), lines.begin(), lines.end());
+    return ChildProcess::Start(argv, env);
+  }
+
+  Run FinishExe(ChildProcess& child) {
+    const ChildProcess::Result r = child.Finish();
+    return {r.exitCode, ReadFile(out()), ReadFile(err())};
+  }
+
+  Run RunExe(const std::vector<std::string>& args) {
+    ChildProcess child = StartExe(args);
+    return FinishExe(child);
   }
 
   // What the Linux build programs into its emulated chip for the same request.
@@ -123,6 +136,8 @@ class WineComPort : public testing::Test {
     return ProgrammedWord(r.out);
   }
 
+  std::string out() const { return scratch_.path().string() + "/out"; }
+  std::string err() const { return scratch_.path().string() + "/err"; }
   std::string log() const { return scratch_.path().string() + "/lines.log"; }
   std::string calls() const { return scratch_.path().string() + "/calls.log"; }
 
@@ -176,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, WineComPortSet,
 struct FaultRow {
   const char* port;
   std::vector<std::string> says;
+  friend void PrintTo(const FaultRow& row, std::ostream* os) { *os << row.port; }
 };
 
 class WineComPortFault : public WineComPort, public testing::WithParamInterface<FaultRow> {};
@@ -184,8 +200,9 @@ TEST_P(WineComPortFault, ExitsWithOneAndSaysWhy) {
   const FaultRow& row = GetParam();
   const Run r = RunExe({"set", kReference, "3500", "--port", row.port});
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  for (const std::string& part : row.says) EXPECT_TRUE(Contains(r.err, part)) << r.err;
+  for (const std::string& part : row.says) EXPECT_TRUE(Contains(r.err, part)) << part << "\n" << r.err;
   EXPECT_FALSE(Contains(r.out, "programmed:")) << r.out;
+  EXPECT_FALSE(Contains(r.err, "plug the adapter back in")) << "no adapter was lost\n" << r.err;
   // Nothing reached COM1's lines.
   EXPECT_TRUE(LineLog::Read(log()).events().empty());
 }
@@ -199,8 +216,88 @@ INSTANTIATE_TEST_SUITE_P(
         // A bare pseudo-terminal: wine's EscapeCommFunction gets ENOTTY from
         // TIOCMGET and fails with ERROR_NOT_SUPPORTED (50).
         FaultRow{"COM2", {"ics307: DTR on \"COM2\" failed: ", "[no modem-control lines]",
-                          "this device cannot switch RTS/DTR"}}),
-    [](const testing::TestParamInfo<FaultRow>& row) { return std::string(row.param.port); });
+                          "this device cannot switch RTS/DTR"}},
+        // The device namespace, its backslashes shown as typed.
+        FaultRow{"\\\\.\\COM9", {"ics307: OPENCOM on \"\\\\.\\COM9\" failed: ", "[no such device]"}},
+        // A path through the device namespace to a file: refused unopened.
+        FaultRow{"\\\\.\\COM1\\..\\..\\C:\\windows\\win.ini",
+                 {"ics307: OPENCOM on \"\\\\.\\COM1\\..\\..\\C:\\windows\\win.ini\" failed: not a COM port name",
+                  "[not a serial device]", "give --port the serial port's name (COM3)"}}),
+    [](const testing::TestParamInfo<FaultRow>& row) {
+      std::string name;
+      for (const char c : std::string(row.param.port)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+      }
+      return name;
+    });
+
+// A set that does not finish its word: broken off by Ctrl+C (SIGINT under
+// wine), or ended by a line setting that fails (the interposer's fail-at,
+// which wine's EscapeCommFunction reports as ERROR_NOT_READY). Closing the
+// port puts its settings back; the DTR_CONTROL_ENABLE that COM1 had at the
+// open must not raise DTR then: the chip would latch its shift register,
+// the old word with a few new bits in it. So DTR stays low through the
+// close, the chip latches nothing, and the message says just that.
+struct UnfinishedRow {
+  const char* what;
+  ChildProcess::Environment lines;  // how the interposer treats COM1's settings
+  int signal;                       // sent once the transfer is under way; 0: none
+  int exitCode;
+  std::vector<std::string> says;
+  friend void PrintTo(const UnfinishedRow& row, std::ostream* os) { *os << row.what; }
+};
+
+class WineComPortUnfinished : public WineComPort, public testing::WithParamInterface<UnfinishedRow> {};
+
+TEST_P(WineComPortUnfinished, LeavesDtrLowThroughTheCloseAndSaysSo) {
+  const UnfinishedRow& row = GetParam();
+  ChildProcess child = StartExe({"set", kReference, "3500", "--port", "COM1"}, row.lines);
+  ASSERT_TRUE(child.started());
+  if (row.signal != 0) {
+    // Waits until the transfer is under way (a guard against a hang, not a
+    // speed check); the settings left take many seconds at the row's latency.
+    for (int i = 0; i < 6000 && LineLog::Read(log()).events().size() < 5; ++i) ::usleep(10'000);
+    ASSERT_GE(LineLog::Read(log()).events().size(), 5u);
+    ASSERT_TRUE(child.Signal(row.signal));
+  }
+  const Run r = FinishExe(child);
+  EXPECT_EQ(r.exitCode, row.exitCode) << r.out << r.err;
+  for (const std::string& part : row.says) EXPECT_TRUE(Contains(r.err, part)) << part << "\n" << r.err;
+  EXPECT_FALSE(Contains(r.out, "programmed:")) << r.out;
+
+  const LineLog lines = LineLog::Read(log());
+  EXPECT_EQ(lines.malformedLines(), 0);
+  ASSERT_FALSE(lines.events().empty());
+  int dtr = 1;  // as after open(2)
+  for (const LineLog::Event& e : lines.events()) {
+    if (e.line == LineOp::DTR) dtr = e.level;
+  }
+  EXPECT_EQ(dtr, 0) << "DTR stays low through the close";
+  EXPECT_TRUE(lines.ReplayIntoFreshChip().words.empty()) << "the chip latched a word";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, WineComPortUnfinished,
+    testing::Values(
+        // 200 ms a setting: the transfer's 75 settings take 15 s, ample time
+        // for the signal to arrive while it runs.
+        UnfinishedRow{"broken off by Ctrl+C",
+                      {{"ICS307_FAKE_LINES_LATENCY_US", "200000"}},
+                      SIGINT,
+                      130,
+                      {"ics307: the transfer to \"COM1\" was interrupted by SIGINT; the chip latched "
+                       "nothing (DTR stayed low, and the chip only takes a word on the rise of DTR)"}},
+        // The 30th setting, well inside the word's 24 bits.
+        UnfinishedRow{"a line setting that fails",
+                      {{"ICS307_FAKE_LINES_FAIL_AT", "30"}},
+                      0,
+                      1,
+                      {" on \"COM1\" failed: ", "[device lost]",
+                       "ics307: the chip latched nothing: DTR stayed low, and the chip only takes a "
+                       "word on the rise of DTR"}}),
+    [](const testing::TestParamInfo<UnfinishedRow>& row) {
+      return std::string(row.param.signal != 0 ? "Interrupted" : "LineFailed");
+    });
 
 // --rts-with-dtr: after every change of RTS, DTR is written once more at the
 // level it has; without the option, never. Read from the interposer's calls:

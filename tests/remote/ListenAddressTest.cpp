@@ -72,6 +72,41 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressRow{"localhost.:4532", ""}, AddressRow{"localhost6:4532", ""},
                     AddressRow{"[localhost]:4532", ""}, AddressRow{"ip6-localhost:4532", ""}));
 
+struct NotOwnRow {
+  std::string text;
+  std::string kind;  // as the message names it
+  friend void PrintTo(const NotOwnRow& row, std::ostream* os) { *os << '"' << row.text << '"'; }
+};
+
+class ListenAddressNotOwn : public testing::TestWithParam<NotOwnRow> {};
+
+// Well-formed, but no address of this machine: a server cannot listen on
+// a broadcast or multicast address, IPv4 or IPv6, nor on one in IPv6's
+// mapped form. The message says which it is and what to give instead.
+TEST_P(ListenAddressNotOwn, IsRefusedAndNamedForWhatItIs) {
+  const NotOwnRow& row = GetParam();
+  std::string error;
+  const std::optional<ListenAddress> address = ParseListenAddress(row.text, &error);
+  EXPECT_FALSE(address.has_value()) << address->Text();
+  EXPECT_EQ(error.rfind("\"" + row.text + "\" names " + row.kind + ", where no server can listen; give an "
+                        "address of this machine (127.0.0.1:4532",
+                        0),
+            0u)
+      << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ListenAddressNotOwn,
+    testing::Values(NotOwnRow{"255.255.255.255:0", "the broadcast address"},
+                    NotOwnRow{"255.255.255.255:4532", "the broadcast address"},
+                    NotOwnRow{"[::ffff:255.255.255.255]:0", "the broadcast address"},
+                    NotOwnRow{"224.0.0.1:4532", "a multicast address"},
+                    NotOwnRow{"239.255.255.250:1900", "a multicast address"},
+                    NotOwnRow{"[::ffff:224.0.0.251]:5353", "a multicast address"},
+                    NotOwnRow{"[ff02::1]:4532", "a multicast address"},
+                    NotOwnRow{"[ff05::1:3]:0", "a multicast address"},
+                    NotOwnRow{"[ff02::1%1]:4532", "a multicast address"}));
+
 TEST(ListenAddress, DefaultsToRigctldsPortOnLoopback) {
   EXPECT_EQ(ListenAddress{}.Text(), "127.0.0.1:4532");
   EXPECT_FALSE(ListenAddress{}.alsoIpv6Loopback);

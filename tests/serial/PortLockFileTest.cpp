@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "OddFiles.h"
 #include "ScratchDir.h"
 
 // Every lock file here is made in a scratch folder; no device is opened.
@@ -200,6 +204,147 @@ INSTANTIATE_TEST_SUITE_P(
         FoundRow{"without a pid, fresh", [] { return std::string("garbage\n"); }, 0, false, false},
         FoundRow{"without a pid, a minute old", [] { return std::string("garbage\n"); }, 60, false,
                  true}));
+
+// What Take said, run in a child process.
+struct TakeOutcome {
+  bool returned = false;  // else killed after the guard, or died
+  bool refused = false;
+  LineFault fault = LineFault::Other;
+  std::string reason;
+};
+
+// Take in a child process, so that a Take that hangs (the open of a fifo
+// waits for a writer) or reads without end fails the test instead of
+// holding it up or filling the machine's memory: the child is killed after
+// a guard of 30 s and, outside the sanitizers (whose shadow memory needs
+// the address space), may not grow beyond 1 GiB.
+TakeOutcome TakeInChild(const fs::path& folder, const std::string& device) {
+  int result[2];
+  if (::pipe2(result, O_CLOEXEC) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const rlimit cap{1UL << 30, 1UL << 30};
+    ::setrlimit(RLIMIT_AS, &cap);
+#endif
+    PortLockFile lock({folder.string()});
+    const auto refused = lock.Take(device);
+    const std::string text = refused ? std::to_string(static_cast<int>(refused->fault)) + " " + refused->reason
+                                     : std::string("taken");
+    const ssize_t written = ::write(result[1], text.data(), text.size());
+    ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  ::close(result[1]);
+  TakeOutcome outcome;
+  std::string text;
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        guard - std::chrono::steady_clock::now());
+    pollfd p{result[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      ::kill(child, SIGKILL);
+      break;
+    }
+    char buffer[512];
+    const ssize_t n = ::read(result[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(result[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return outcome;
+  outcome.returned = true;
+  if (text == "taken") return outcome;
+  outcome.refused = true;
+  std::istringstream fields(text);
+  int fault = 0;
+  fields >> fault;
+  outcome.fault = static_cast<LineFault>(fault);
+  std::getline(fields >> std::ws, outcome.reason);
+  return outcome;
+}
+
+struct ForeignRow {
+  const char* what;
+  // Puts the thing at `path`; false when this machine cannot make it.
+  std::function<bool(const fs::path& path)> make;
+  const char* says;  // how the message names it
+  friend void PrintTo(const ForeignRow& row, std::ostream* os) { *os << row.what; }
+};
+
+class PortLockFileForeign : public testing::TestWithParam<ForeignRow> {};
+
+// Anything at the lock file's path that no program holding a port writes:
+// the lock folders are world-writable, so anyone can put it there. It is
+// neither waited on nor read to its end: the port is refused at once as
+// held by an unknown program, and the thing is left as it is.
+TEST_P(PortLockFileForeign, IsAPortHeldByAnUnknownProgram) {
+  const ForeignRow& row = GetParam();
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const fs::path file = dir.path() / "LCK..ttyUSB0";
+  ASSERT_TRUE(row.make(file)) << "cannot make " << row.what << " here";
+  const fs::file_status before = fs::symlink_status(file);
+
+  const TakeOutcome outcome = TakeInChild(dir.path(), "/dev/ttyUSB0");
+  ASSERT_TRUE(outcome.returned) << "Take hung, read without end or died";
+  ASSERT_TRUE(outcome.refused);
+  EXPECT_EQ(outcome.fault, LineFault::InUse);
+  EXPECT_NE(outcome.reason.find("the lock file " + file.string() + " " + row.says), std::string::npos)
+      << outcome.reason;
+  EXPECT_NE(outcome.reason.find("the port is held by an unknown program"), std::string::npos)
+      << outcome.reason;
+  EXPECT_EQ(fs::symlink_status(file).type(), before.type()) << "left as it was";
+}
+
+bool WriteFileOf(const fs::path& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary);
+  out << contents;
+  return static_cast<bool>(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PortLockFileForeign,
+    testing::Values(
+        ForeignRow{"a fifo", MakeFifo, "is a named pipe"},
+        // The link is refused as a link: /dev/zero itself is never opened,
+        // so it works in a nodev folder as well.
+        ForeignRow{"a link to /dev/zero",
+                   [](const fs::path& path) {
+                     std::error_code error;
+                     fs::create_symlink("/dev/zero", path, error);
+                     return !error;
+                   },
+                   "is a symbolic link"},
+        ForeignRow{"a link to a lock file of a living process",
+                   [](const fs::path& path) {
+                     const fs::path target = path.parent_path() / "elsewhere";
+                     std::error_code error;
+                     fs::create_symlink(target, path, error);
+                     return !error && WriteFileOf(target, QtLines(::getpid(), ThisProgram(), ThisHost(),
+                                                                  ThisMachine(), ThisBoot()));
+                   },
+                   "is a symbolic link"},
+        ForeignRow{"a sparse file of 50 GB",
+                   [](const fs::path& path) {
+                     std::error_code error;
+                     if (!WriteFileOf(path, std::to_string(::getpid()) + "\n")) return false;
+                     fs::resize_file(path, 50'000'000'000ULL, error);
+                     return !error;
+                   },
+                   "is 50000000000 bytes long"},
+        ForeignRow{"a file one byte over 4 KiB, beginning like a lock file",
+                   [](const fs::path& path) {
+                     std::string text = QtLines(EndedProcess(), "ics307", ThisHost(), ThisMachine(), ThisBoot());
+                     text.resize(4097, ' ');
+                     return WriteFileOf(path, text);
+                   },
+                   "is 4097 bytes long"},
+        ForeignRow{"a folder", MakeDirectory, "is a directory"},
+        ForeignRow{"a socket", MakeSocketFile, "is a socket"}),
+    [](const testing::TestParamInfo<ForeignRow>& row) { return "row" + std::to_string(row.index); });
 
 }  // namespace
 }  // namespace ics307

@@ -71,6 +71,12 @@ TEST(IsWindowsPortName, TakesComOneToTwoHundredFiftySixAndTheDeviceNamespace) {
       {"COM", false},     {"COM:", false},     {"COM1::", false},  {"COM1 ", false},
       {"NUL", false},     {"CON", false},      {"LPT1", false},    {"C:\\port", false},
       {"\\\\.\\", false}, {"/dev/ttyUSB0", false}, {"", false},
+      // One name in the device namespace, never a path through it: Windows
+      // folds the ".." away and opens a file, or a drive.
+      {"\\\\.\\COM1\\..\\..\\C:\\windows\\win.ini", false},
+      {"\\\\.\\COM1/../../C:/windows/win.ini", false},
+      {"\\\\.\\C:", false},    {"\\\\.\\..", false},     {"\\\\.\\.", false},
+      {"\\\\.\\COM1\\", false}, {"\\\\.\\PIPE\\x", false},
   };
   for (const auto& [name, accepted] : rows) EXPECT_EQ(IsWindowsPortName(name), accepted) << name;
 }

@@ -114,19 +114,24 @@ ChildProcess::Result BackgroundProcess::Stop(int signal) {
 ChildProcess::Result BackgroundProcess::Wait() {
   ChildProcess::Result result;
   if (pid_ <= 0) return result;
-  errHeld_ = false;
   // A program that does not end is killed after the guard, so the test
   // fails on its exit code instead of hanging.
   const auto deadline = std::chrono::steady_clock::now() + kGuard;
+  int status = 0;
+  bool reaped = false;
   while (out_ >= 0 || err_ >= 0) {
     Collect(100);
+    // A held standard error is read once the program has ended.
+    if (errHeld_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+      reaped = true;
+      errHeld_ = false;
+    }
     if (!killed_ && std::chrono::steady_clock::now() > deadline) {
       ::kill(pid_, SIGKILL);
       killed_ = true;
     }
   }
-  int status = 0;
-  ::waitpid(pid_, &status, 0);
+  if (!reaped) ::waitpid(pid_, &status, 0);
   pid_ = -1;
   result.exitCode = ExitCode(status);
   result.out = outText_;

@@ -30,7 +30,7 @@ class BackgroundProcess {
   // Stops reading the program's standard error, so that the pipe fills up
   // and the program's writes to it block, as when nobody reads a pipe; the
   // pipe is made as small as the system allows (one page). ResumeErrorOutput
-  // reads it again.
+  // reads it again; else it stays held until the program has ended (Wait).
   void HoldErrorOutput();
   void ResumeErrorOutput() { errHeld_ = false; }
   // Sends `signal` and returns at once (SIGSTOP and SIGCONT hold the

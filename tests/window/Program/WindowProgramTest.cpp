@@ -167,6 +167,10 @@ void WindowProgramTest::refusesBadOptions_data() {
                              << "\"30000\" kHz is outside the chip's reference input range 5000 to 27000 kHz";
   QTest::newRow("bad --listen") << QStringList{"--simulate", "--listen", "4532"}
                                 << "--listen: \"4532\" is not HOST:PORT";
+  QTest::newRow("broadcast --listen") << QStringList{"--simulate", "--listen", "255.255.255.255:0"}
+                                      << "--listen: \"255.255.255.255:0\" names the broadcast address";
+  QTest::newRow("multicast --listen") << QStringList{"--simulate", "--listen", "[ff02::1]:4532"}
+                                      << "--listen: \"[ff02::1]:4532\" names a multicast address";
 }
 
 void WindowProgramTest::refusesBadOptions() {
