@@ -33,14 +33,21 @@ void WindowRigTarget::Attach(RemoteTuning& window) {
     const std::lock_guard lock(asking_->mutex);
     asking_->last.fine = window.fine();
   }
-  const std::weak_ptr<WindowRigTarget*> self = self_;
-  Poster& server = server_;
-  // The window tells on its thread; the report goes on to the server's.
-  window.setTransferListener([self, &server](const TransferReport& report) {
-    server.Post([self, report] {
-      if (const std::shared_ptr<WindowRigTarget*> target = self.lock()) (*target)->Finished(report);
+  // The window tells on its thread, where this object also goes: the token
+  // is checked there, and only then is the report posted on to the server's.
+  window.setTransferListener([self = std::weak_ptr<WindowRigTarget*>(self_)](const TransferReport& report) {
+    const std::shared_ptr<WindowRigTarget*> target = self.lock();
+    if (!target) return;
+    (*target)->server_.Post([self, report] {
+      if (const std::shared_ptr<WindowRigTarget*> back = self.lock()) (*back)->Finished(report);
     });
   });
+}
+
+void WindowRigTarget::Detach() {
+  if (tuning_ == nullptr) return;
+  tuning_->setTransferListener({});
+  tuning_ = nullptr;
 }
 
 void WindowRigTarget::SetHz(int hz, Completion done) {

@@ -23,8 +23,9 @@ struct TransferReport;
 //
 // The server runs on a thread of its own: SetHz, CurrentHz and fineTuning
 // are called there, and everything that touches the window is posted to the
-// window's thread, whose answers are posted back. Attach and StopAsking are
-// called on the window's thread.
+// window's thread, whose answers are posted back. Attach, Detach and
+// StopAsking are called on the window's thread, where this object is made
+// and goes.
 class WindowRigTarget : public RigTarget {
  public:
   // `server` and `window` bring work to the server's and the window's thread.
@@ -33,9 +34,13 @@ class WindowRigTarget : public RigTarget {
   WindowRigTarget(const WindowRigTarget&) = delete;
   WindowRigTarget& operator=(const WindowRigTarget&) = delete;
 
-  // From now on sets go to `window`. Until then every set fails. The window
-  // may go first or last: its listener does nothing once this object is gone.
+  // From now on sets go to `window`, and the window tells its transfers
+  // here. Until then every set fails.
   void Attach(RemoteTuning& window);
+  // The window, still whole, is let go of: its transfer listener is taken
+  // away and sets fail again. After it nothing the window does reaches this
+  // object or its server, which may go.
+  void Detach();
 
   void SetHz(int hz, Completion done) override;
   // What the window last asked the chip for (the newest remote set, or the
