@@ -175,17 +175,20 @@ void RetuneEngine::Transfer(const Waiting& next) {
     report.took = std::chrono::steady_clock::now() - start;
   });
   Describe(report);
+  // A failed transfer may have left anything in the chip: no word counts as
+  // latched until the next one ends well. A chip that can be read back
+  // tells what it latched.
+  const bool latched =
+      report.ok() && (!report.chip || report.chip->latchedWord == std::optional(next.word));
   {
-    // A failed transfer may have left anything in the chip: no word counts
-    // as latched until the next one ends well.
     const std::lock_guard lock(mutex_);
     runningWord_.reset();
-    if (report.ok()) {
+    if (latched) {
       latchedWord_ = next.word;
-      progress_.sent = requestHz;
     } else {
       latchedWord_.reset();
     }
+    if (report.ok()) progress_.sent = requestHz;
   }
   Notify(setup_.callbacks.finished, report);
 }

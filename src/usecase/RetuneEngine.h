@@ -103,8 +103,9 @@ class RetuneEngine {
   // carry) and the waiting request it took the place of. With Repeats::Skip
   // a request whose word equals the word the chip ends on is not taken:
   // the waiting request's word, else the running transfer's, else the word
-  // the last transfer latched without failure on this port. A failed
-  // transfer leaves no word latched, so the next request is sent.
+  // the last transfer latched without failure on this port (on a chip that
+  // can be read back, the word it latched). A failed transfer leaves no word
+  // latched, so the next request is sent.
   Submission SubmitTracked(const TunedRequest& request, Repeats repeats = Repeats::Send);
 
   Progress progress() const;

@@ -320,6 +320,46 @@ TEST(RetuneEngine, ARequestForTheWordTheChipEndsOnIsNotTakenWhenRepeatsAreSkippe
   }
 }
 
+// Passes every call on to the emulated chip, but once told sends the next
+// data level inverted: every line call succeeds and the chip latches
+// another word, as a line that loses a bit would.
+class BitFlippingPort : public LinePort {
+ public:
+  explicit BitFlippingPort(Ics307Emulator& chip) : chip_(chip) {}
+  std::atomic<bool> flipNext{false};
+  LineStatus OPENCOM(std::string_view name) override { return chip_.OPENCOM(name); }
+  LineStatus TIMEINIT() override { return chip_.TIMEINIT(); }
+  LineStatus DELAY(double ms) override { return chip_.DELAY(ms); }
+  LineStatus TXD(int level) override { return chip_.TXD(flipNext.exchange(false) ? 1 - level : level); }
+  LineStatus RTS(int level) override { return chip_.RTS(level); }
+  LineStatus DTR(int level) override { return chip_.DTR(level); }
+
+ private:
+  Ics307Emulator& chip_;
+};
+
+// A transfer whose line calls all worked but whose chip, read back, latched
+// another word leaves no word latched: the same request is sent again.
+TEST(RetuneEngine, AWordTheChipReadBackDidNotLatchIsSentAgain) {
+  Ics307Emulator chip;
+  BitFlippingPort port(chip);
+  Journal journal;
+  RetuneEngine engine(port, SetupFor(journal, &chip));
+  engine.WaitForIdle();
+  port.flipNext = true;
+  ASSERT_TRUE(engine.Submit(Request(3500)));
+  engine.WaitForIdle();
+  ASSERT_TRUE(journal.finished().at(0).ok());
+  ASSERT_NE(chip.latchedWord(), WordFor(3500));
+
+  const RetuneEngine::Submission again = engine.SubmitTracked(Request(3500), RetuneEngine::Repeats::Skip);
+  EXPECT_FALSE(again.unchanged);
+  EXPECT_NE(again.ticket, 0u);
+  engine.WaitForIdle();
+  EXPECT_EQ(chip.latchedWord(), WordFor(3500));
+  EXPECT_TRUE(engine.SubmitTracked(Request(3500), RetuneEngine::Repeats::Skip).unchanged);
+}
+
 // Repeats::Send, the window's own changes: the word goes out every time.
 TEST(RetuneEngine, ARequestForTheLatchedWordIsSentWhenRepeatsAreSent) {
   RepeatRig rig;
