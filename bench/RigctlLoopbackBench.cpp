@@ -21,14 +21,15 @@ namespace {
 
 class InstantTarget : public ics307::RigTarget {
  public:
-  void SetKHz(int khz, Completion done) override {
-    current_ = khz;
+  void SetHz(int hz, Completion done) override {
+    current_ = hz;
     done(ics307::SetResult::Programmed());
   }
-  int CurrentKHz() const override { return current_; }
+  int CurrentHz() override { return current_; }
+  bool fineTuning() override { return false; }
 
  private:
-  int current_ = 7074;  // every reply is "7074000\n", 8 bytes
+  int current_ = 7074000;  // every reply is "7074000\n", 8 bytes
 };
 
 // The server lives and answers on a thread of its own; the benchmark's

@@ -15,6 +15,7 @@
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigTarget.h"
 #include "rigctl/RigctlSession.h"
+#include "tuning/RequestRange.h"
 #include "usecase/Retune.h"
 
 namespace {
@@ -22,11 +23,12 @@ namespace {
 // Answers every set at once without touching a chip.
 class InstantTarget : public ics307::RigTarget {
  public:
-  void SetKHz(int khz, Completion done) override {
-    current_ = khz;
+  void SetHz(int hz, Completion done) override {
+    current_ = hz;
     done(ics307::SetResult::Programmed());
   }
-  int CurrentKHz() const override { return current_; }
+  int CurrentHz() override { return current_; }
+  bool fineTuning() override { return false; }
 
  private:
   int current_ = 0;
@@ -35,13 +37,14 @@ class InstantTarget : public ics307::RigTarget {
 // Retunes the emulated chip for every set, as `ics307 serve --simulate` does.
 class EmulatedChipTarget : public ics307::RigTarget {
  public:
-  void SetKHz(int khz, Completion done) override {
+  void SetHz(int hz, Completion done) override {
     const auto ignore = [](const std::string&) {};
-    const ics307::RetuneResult r = ics307::Retune(khz, ignore, ignore, port_);
-    if (r.transfer) current_ = khz;
+    const ics307::RetuneResult r = ics307::Retune(ics307::NearestWholeKHz(hz), ignore, ignore, port_);
+    current_ = hz;
     done(r.transfer ? ics307::SetResult::Programmed() : ics307::SetResult::Failed("transfer"));
   }
-  int CurrentKHz() const override { return current_; }
+  int CurrentHz() override { return current_; }
+  bool fineTuning() override { return false; }
 
  private:
   ics307::Ics307Emulator chip_;

@@ -8,7 +8,8 @@
 //
 // The first byte steers the fake chip: bit 0 holds outcomes until the next
 // piece arrives (as the retune engine does), bits 1..3 fail every n-th set,
-// bit 4 ends the input with a half-close. The second byte is the size of the
+// bit 4 ends the input with a half-close, bit 5 turns fine tuning on (the
+// Hz of a set go to the search as they are). The second byte is the size of the
 // pieces the rest is fed in; a piece is held back while the session asks the
 // owner to stop reading, as the server does.
 
@@ -30,15 +31,18 @@ namespace {
 
 class ScriptedTarget : public ics307::RigTarget {
  public:
-  ScriptedTarget(bool deferred, int failEvery) : deferred_(deferred), failEvery_(failEvery) {}
+  ScriptedTarget(bool deferred, int failEvery, bool fine)
+      : deferred_(deferred), failEvery_(failEvery), fine_(fine) {}
 
-  void SetKHz(int khz, Completion done) override {
-    if (!ics307::IsValidRequest(khz)) std::abort();
+  void SetHz(int hz, Completion done) override {
+    const bool valid = fine_ ? ics307::IsValidRequestHz(hz)
+                             : hz >= 0 && ics307::IsValidRequest(ics307::NearestWholeKHz(hz));
+    if (!valid) std::abort();
     ++count_;
     const bool fail = failEvery_ > 0 && count_ % failEvery_ == 0;
     const ics307::SetResult result =
         fail ? ics307::SetResult::Failed("fuzzed failure") : ics307::SetResult::Programmed();
-    if (!fail) current_ = khz;
+    current_ = hz;
     if (deferred_) {
       held_.emplace_back(result, std::move(done));
     } else {
@@ -46,7 +50,8 @@ class ScriptedTarget : public ics307::RigTarget {
     }
   }
 
-  int CurrentKHz() const override { return current_; }
+  int CurrentHz() override { return current_; }
+  bool fineTuning() override { return fine_; }
 
   std::size_t held() const { return held_.size(); }
 
@@ -61,6 +66,7 @@ class ScriptedTarget : public ics307::RigTarget {
  private:
   bool deferred_;
   int failEvery_;
+  bool fine_;
   int count_ = 0;
   int current_ = 0;
   std::deque<std::pair<ics307::SetResult, Completion>> held_;
@@ -86,7 +92,7 @@ void CheckReply(const std::string& reply) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   using ics307::RigctlSession;
-  ScriptedTarget target((data[0] & 1) != 0, (data[0] >> 1) & 7);
+  ScriptedTarget target((data[0] & 1) != 0, (data[0] >> 1) & 7, (data[0] & 0x20) != 0);
   const bool halfClose = (data[0] & 0x10) != 0;
   const std::size_t piece = static_cast<std::size_t>(data[1]) + 1;
   ics307::RigModeState modes;

@@ -68,6 +68,7 @@ constexpr const char* kReset = "reset";
 constexpr const char* kListen = "listen";
 constexpr const char* kStartKHz = "start-khz";
 constexpr const char* kNoStart = "no-start";
+constexpr const char* kAlwaysSend = "always-send";
 constexpr const char* kRtsWithDtr = "rts-with-dtr";
 
 std::vector<CommandLine::Option> Options() {
@@ -90,6 +91,9 @@ std::vector<CommandLine::Option> Options() {
       {kNoStart, '\0', "",
        "serve: program nothing at start; f answers the frequency it would have started on until "
        "a set programs the chip."},
+      {kAlwaysSend, '\0', "",
+       "serve: send the word for every set, also when the chip has it already (for a chip whose "
+       "power may drop)."},
   };
   for (CommandLine::Option& option : TuningOptions::Options()) options.push_back(std::move(option));
   return options;
@@ -186,7 +190,7 @@ struct ServeStart {
 };
 
 int RunServe(const std::vector<std::string>& args, PortOptions port, const TuningMode& mode,
-             const std::optional<std::string>& listen, const ServeStart& start,
+             const std::optional<std::string>& listen, const ServeStart& start, bool alwaysSend,
              UserSettings& settings, std::ostream& out, std::ostream& err) {
   if (!args.empty()) return BadUsage(err, "serve takes no arguments, only options");
   if (const auto error = PortOptionsError(port)) return BadUsage(err, *error);
@@ -196,6 +200,7 @@ int RunServe(const std::vector<std::string>& args, PortOptions port, const Tunin
   options.mode = mode;
   options.settings = &settings;
   options.noStart = start.noStart;
+  options.alwaysSend = alwaysSend;
   if (start.startKHz) {
     if (start.noStart) return BadUsage(err, "--start-khz and --no-start exclude each other");
     const RequestArgument khz = ParseRequestArgument(*start.startKHz);
@@ -271,6 +276,9 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
   if ((line.isSet(kStartKHz) || line.isSet(kNoStart)) && command != "serve") {
     return BadUsage(err, "--start-khz and --no-start belong to the serve command");
   }
+  if (line.isSet(kAlwaysSend) && command != "serve") {
+    return BadUsage(err, "--always-send belongs to the serve command");
+  }
   if (line.isSet(kJson) && command != "plan") {
     return BadUsage(err, "--json belongs to the plan command");
   }
@@ -317,8 +325,8 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
     ServeStart start;
     if (line.isSet(kStartKHz)) start.startKHz = line.value(kStartKHz);
     start.noStart = line.isSet(kNoStart);
-    return RunServe(positional, PortOptionsFrom(line), tuning.mode,
-                    listen, start, *settings, out, err);
+    return RunServe(positional, PortOptionsFrom(line), tuning.mode, listen, start,
+                    line.isSet(kAlwaysSend), *settings, out, err);
   }
 
   if (command == "calibrate") {

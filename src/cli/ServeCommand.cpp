@@ -52,10 +52,9 @@ void LogClients(RigctlServer& server, ServeLog& log) {
 }
 
 // The port the window has always opened; --port replaces what it maps to.
-RetuneEngine::Setup EngineSetup(const ChosenPort& chosen, const TuningMode& mode) {
+RetuneEngine::Setup EngineSetup(const ChosenPort& chosen) {
   RetuneEngine::Setup setup;
   setup.portName = "COM1:";
-  setup.mode = mode;
   setup.nameOfPort = chosen.name;
   setup.readBack = chosen.readBack;
   return setup;
@@ -100,11 +99,12 @@ int ChooseStart(const ServeCommand::Options& options, ServeLog& log) {
   return khz;
 }
 
-// The last frequency programmed in this run, for the settings file.
+// The last frequency programmed in this run (the search's request, Hz), for
+// the settings file.
 void RecordLast(const ServeCommand::Options& options, std::optional<int> programmed,
                 ServeLog& log) {
   if (options.settings == nullptr || options.port.simulate || !programmed) return;
-  const auto failure = options.settings->RecordProgrammed(RequestHzText(*programmed * 1000),
+  const auto failure = options.settings->RecordProgrammed(RequestHzText(*programmed),
                                                           options.mode.fine);
   if (failure) log.Line(kPrefix + ("the last frequency programmed was not recorded: " + failure->Message()));
 }
@@ -121,7 +121,7 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     EngineRigTarget::Reports reports = log.Reports();
     reports.finished = [logged = reports.finished, &programmed](const TransferReport& report,
                                                                 const SetResult& result) {
-      if (result.outcome == SetResult::Outcome::Programmed) programmed = report.request;
+      if (result.outcome == SetResult::Outcome::Programmed) programmed = report.requestHz;
       if (logged) logged(report, result);
     };
     // Everything below runs on this thread: the server, the target's
@@ -138,13 +138,16 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     LogClients(server, log);
     // Only now is the port opened: a server that cannot listen leaves it alone.
     ChosenPort chosen = MakePort(portOptions);
-    const RetuneEngine::Setup setup = EngineSetup(chosen, options_.mode);
-    target.Start(std::move(chosen.port), setup);
+    const RetuneEngine::Setup setup = EngineSetup(chosen);
+    EngineRigTarget::Tuning tuning;
+    tuning.mode = options_.mode;
+    tuning.repeats = options_.alwaysSend ? RetuneEngine::Repeats::Send : RetuneEngine::Repeats::Skip;
+    target.Start(std::move(chosen.port), setup, tuning);
     // `f` answers the start frequency from now on, even when its transfer
     // fails: the next set retries, as after any failed transfer.
-    const int start = ChooseStart(options_, log);
-    target.SetStartKHz(start);
-    if (!options_.noStart) target.SetKHz(start, [](const SetResult&) {});
+    const int startHz = ChooseStart(options_, log) * 1000;
+    target.SetStartHz(startHz);
+    if (!options_.noStart) target.SetHz(startHz, [](const SetResult&) {});
     std::optional<LogWriter::Clock::time_point> logDeadline;  // from the first request to stop
     const StopSignal stop(io, [&io, &log, &logDeadline](int signal) {
       if (!logDeadline) logDeadline = LogWriter::Clock::now() + kStopLogWait;

@@ -12,11 +12,12 @@ namespace ics307 {
 class UserSettings;
 
 // `ics307 serve`: answers radio programs in Hamlib's rigctld protocol (NET
-// rigctl, model 2) and programs the chip for every frequency they set, until
-// SIGINT, SIGTERM or SIGHUP. Prints one line saying where it listens, logs every
-// client and every transfer to `err`, programs a start frequency once the
-// port is open, and on a stop lets a running transfer finish, closes the
-// clients and then the port, and records the last frequency programmed.
+// rigctl, model 2) and programs the chip for every frequency they set that
+// changes its word, until SIGINT, SIGTERM or SIGHUP. Prints one line saying
+// where it listens, logs every client, every transfer and every run of
+// unchanged sets to `err`, programs a start frequency once the port is open,
+// and on a stop lets a running transfer finish, closes the clients and then
+// the port, and records the last frequency programmed.
 class ServeCommand {
  public:
   struct Options {
@@ -27,6 +28,9 @@ class ServeCommand {
     // frequency programmed here (the settings file), else the f1 preset.
     std::optional<int> startKHz;
     bool noStart = false;  // --no-start: nothing at start; `f` answers that frequency all the same
+    // --always-send: a set whose word the chip has already is sent all the
+    // same (a chip whose power may drop); by default it is answered at once.
+    bool alwaysSend = false;
     // The settings file: the start frequency, and the last frequency
     // programmed, recorded when the server ends (not with --simulate,
     // whose chip is not the one on the port). None: nothing read or recorded.

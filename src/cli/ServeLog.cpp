@@ -29,7 +29,8 @@ EngineRigTarget::Reports ServeLog::Reports() {
   EngineRigTarget::Reports reports;
   reports.opened = [this](const OpenReport& r) { Opened(r); };
   reports.finished = [this](const TransferReport& r, const SetResult& s) { Finished(r, s); };
-  reports.superseded = [this](int khz) { Superseded(khz); };
+  reports.superseded = [this](int requestHz) { Superseded(requestHz); };
+  reports.unchanged = [this](const TunedRequest& tuned) { Unchanged(tuned); };
   reports.internalError = [this](const std::string& what) { InternalError(what); };
   return reports;
 }
@@ -50,7 +51,7 @@ void ServeLog::Opened(const OpenReport& report) {
 
 void ServeLog::Finished(const TransferReport& report, const SetResult& result) {
   std::ostringstream line;
-  line << kPrefix << report.request;
+  line << kPrefix << RequestHzText(report.requestHz);
   if (result.outcome == SetResult::Outcome::Failed) {
     line << " kHz not programmed: " << result.reason;
   } else {
@@ -69,8 +70,14 @@ void ServeLog::Hint(const LineError& error) {
   if (const std::string hint = PortFaultHint(error.fault); !hint.empty()) Line(kPrefix + hint);
 }
 
-void ServeLog::Superseded(int khz) {
-  Line(kPrefix + std::to_string(khz) + " kHz not sent: a newer request took its place");
+void ServeLog::Superseded(int requestHz) {
+  Line(kPrefix + RequestHzText(requestHz) + " kHz not sent: a newer request took its place");
+}
+
+void ServeLog::Unchanged(const TunedRequest& tuned) {
+  Line(kPrefix + RequestHzText(tuned.requestHz) + " kHz unchanged: the chip has its word " +
+       HexBytes(MakeProgrammingWord(tuned.setting)) +
+       " already or is getting it, nothing sent (repeats of it are not logged)");
 }
 
 void ServeLog::InternalError(const std::string& what) {

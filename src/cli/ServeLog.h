@@ -10,7 +10,8 @@ namespace ics307 {
 
 // The lines `ics307 serve` writes to stderr: how the port's opening went,
 // each frequency programmed or failed, each one that a newer request
-// replaced before it was sent, and whatever else serve says (Line). They
+// replaced before it was sent, the first of each run of sets that left the
+// chip's word unchanged, and whatever else serve says (Line). They
 // are written by a LogWriter, so a stderr that nobody reads never holds up
 // the server: lines that cannot be written in time are dropped and
 // counted.
@@ -32,7 +33,8 @@ class ServeLog {
 
   void Opened(const OpenReport& report);
   void Finished(const TransferReport& report, const SetResult& result);
-  void Superseded(int khz);
+  void Superseded(int requestHz);
+  void Unchanged(const TunedRequest& tuned);
   void InternalError(const std::string& what);
 
  private:

@@ -58,6 +58,11 @@ void RemoteControl::Attach(RemoteTuning& window) {
   });
 }
 
+void RemoteControl::Detach() {
+  target_.Detach();
+  window_ = nullptr;
+}
+
 void RemoteControl::ShowClients(int count) {
   if (window_ == nullptr) return;
   window_->setRemoteNote(RemoteControlText(address_.Text(), count));

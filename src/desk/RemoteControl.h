@@ -42,6 +42,11 @@ class RemoteControl {
   // Sets reach `window` from now on, and its status line shows the clients;
   // nothing when not listening.
   void Attach(RemoteTuning& window);
+  // Lets go of the window, which stays: nothing of this object's is left
+  // with it (its transfer listener), and nothing reaches it from now on.
+  // Called before this object goes while the window lives on (the remote
+  // control switched off); not needed when the window has gone first.
+  void Detach();
 
   // Where it listens; the port is the one the system chose for port 0.
   ListenAddress address() const { return address_; }

@@ -27,9 +27,14 @@ std::optional<std::string> WindowRemoteSwitch::Start() {
   return std::nullopt;
 }
 
-// The server's thread is joined here, on the window's thread; work it
-// posted to the window and not yet run goes with it.
-void WindowRemoteSwitch::Stop() { control_.reset(); }
+// The window stays: everything of the old server's is taken from it first,
+// then the server's thread is joined here, on the window's thread; work it
+// posted to the window and not yet run finds nothing to call.
+void WindowRemoteSwitch::Stop() {
+  if (!control_) return;
+  control_->Detach();
+  control_.reset();
+}
 
 std::string WindowRemoteSwitch::address() const {
   return control_ ? control_->address().Text() : address_.Text();

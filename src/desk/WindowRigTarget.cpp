@@ -31,26 +31,33 @@ void WindowRigTarget::Attach(RemoteTuning& window) {
   tuning_ = &window;
   {
     const std::lock_guard lock(asking_->mutex);
-    asking_->khz = window.tunedKHz();
+    asking_->last.fine = window.fine();
   }
-  const std::weak_ptr<WindowRigTarget*> self = self_;
-  Poster& server = server_;
-  // The window tells on its thread; the report goes on to the server's.
-  window.setTransferListener([self, &server](const TransferReport& report) {
-    server.Post([self, report] {
-      if (const std::shared_ptr<WindowRigTarget*> target = self.lock()) (*target)->Finished(report);
+  // The window tells on its thread, where this object also goes: the token
+  // is checked there, and only then is the report posted on to the server's.
+  window.setTransferListener([self = std::weak_ptr<WindowRigTarget*>(self_)](const TransferReport& report) {
+    const std::shared_ptr<WindowRigTarget*> target = self.lock();
+    if (!target) return;
+    (*target)->server_.Post([self, report] {
+      if (const std::shared_ptr<WindowRigTarget*> back = self.lock()) (*back)->Finished(report);
     });
   });
 }
 
-void WindowRigTarget::SetKHz(int khz, Completion done) {
+void WindowRigTarget::Detach() {
+  if (tuning_ == nullptr) return;
+  tuning_->setTransferListener({});
+  tuning_ = nullptr;
+}
+
+void WindowRigTarget::SetHz(int hz, Completion done) {
   const std::weak_ptr<WindowRigTarget*> self = self_;
-  window_.Post([self, khz, done = std::move(done)]() mutable {
+  window_.Post([self, hz, done = std::move(done)]() mutable {
     const std::shared_ptr<WindowRigTarget*> target = self.lock();
     if (!target) return;
     WindowRigTarget& t = **target;
     const RetuneEngine::Submission submission =
-        t.tuning_ != nullptr ? t.tuning_->TuneTo(khz) : RetuneEngine::Submission{};
+        t.tuning_ != nullptr ? t.tuning_->TuneTo(hz) : RetuneEngine::Submission{};
     t.server_.Post([self, submission, done = std::move(done)]() mutable {
       if (const std::shared_ptr<WindowRigTarget*> back = self.lock()) {
         (*back)->Tracked(submission, std::move(done));
@@ -61,6 +68,10 @@ void WindowRigTarget::SetKHz(int khz, Completion done) {
 
 // On the server's thread, with what the window's engine made of the set.
 void WindowRigTarget::Tracked(const RetuneEngine::Submission& submission, Completion done) {
+  if (submission.unchanged) {
+    done(SetResult::Programmed());
+    return;
+  }
   if (submission.ticket == 0) {
     done(SetResult::Failed("the window has no chip to program"));
     return;
@@ -72,24 +83,37 @@ void WindowRigTarget::Finished(const TransferReport& report) {
   sets_.Resolve(report.ticket, sets_.Judge(report));
 }
 
-int WindowRigTarget::CurrentKHz() const {
+int WindowRigTarget::CurrentHz() { return Ask(true).hz; }
+
+bool WindowRigTarget::fineTuning() { return Ask(false).fine; }
+
+WindowRigTarget::Answer WindowRigTarget::Ask(bool frequencyRead) {
   const std::shared_ptr<Asking> asking = asking_;
   std::unique_lock lock(asking->mutex);
-  if (asking->stopped) return asking->khz;
+  if (asking->stopped) return asking->last;
   const unsigned long long question = ++asking->asked;
   lock.unlock();
   const std::weak_ptr<WindowRigTarget*> self = self_;
-  window_.Post([self, asking, question] {
+  window_.Post([self, asking, question, frequencyRead] {
     const std::shared_ptr<WindowRigTarget*> target = self.lock();
-    const RemoteTuning* tuning = target ? (*target)->tuning_ : nullptr;
-    const std::lock_guard answer(asking->mutex);
-    if (tuning != nullptr) asking->khz = tuning->tunedKHz();
+    RemoteTuning* tuning = target ? (*target)->tuning_ : nullptr;
+    // Asked outside the lock: a first read programs the start frequency.
+    Answer answer;
+    if (tuning != nullptr) {
+      if (frequencyRead) answer.hz = tuning->FrequencyAsked();
+      answer.fine = tuning->fine();
+    }
+    const std::lock_guard told(asking->mutex);
+    if (tuning != nullptr) {
+      if (frequencyRead) asking->last.hz = answer.hz;
+      asking->last.fine = answer.fine;
+    }
     if (asking->told < question) asking->told = question;
     asking->answered.notify_all();
   });
   lock.lock();
   asking->answered.wait(lock, [&] { return asking->told >= question || asking->stopped; });
-  return asking->khz;
+  return asking->last;
 }
 
 void WindowRigTarget::StopAsking() {

@@ -25,9 +25,9 @@ std::string Trimmed(const std::string& text) {
 std::string CalibrationTitleText() { return "Referenz kalibrieren"; }
 
 // CLK2 to the Hz, as the fine readouts show it and a counter can compare it.
-std::string CalibrationSetText(int requestKHz, double clk2KHz, double referenceKHz) {
+std::string CalibrationSetText(int requestHz, double clk2KHz, double referenceKHz) {
   const std::string clk2 = Trimmed(FineAchievedReadoutText(clk2KHz));
-  return "Der Chip ist auf " + std::to_string(requestKHz) + " kHz eingestellt: CLK2 rechnerisch " +
+  return "Der Chip ist auf " + RequestHzText(requestHz) + " kHz eingestellt: CLK2 rechnerisch " +
          clk2 + " kHz bei einer Referenz von " + KHz(referenceKHz) +
          ". Bitte CLK2 mit dem Frequenzzähler messen.";
 }

@@ -15,10 +15,12 @@
 #include "panel/PanelView.h"
 #include "panel/RemoteSwitch.h"
 #include "panel/StatusTexts.h"
+#include "settings/StartFrequency.h"
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
 #include "tuning/Calibration.h"
 #include "tuning/PresetReader.h"
+#include "tuning/ReadoutText.h"
 #include "tuning/RequestRange.h"
 #include "tuning/TunedRequest.h"
 #include "usecase/Poster.h"
@@ -103,7 +105,8 @@ Panel::Panel(PanelView& view, Poster& poster, LinePort* borrowed, std::unique_pt
       poster_(poster),
       setup_(std::move(setup)),
       self_(std::make_shared<Panel*>(this)),
-      sliderKHz_(kMinRequestKHz) {
+      sliderKHz_(kMinRequestKHz),
+      requestHz_(kMinRequestHz) {
   LoadSettings();
   Load(borrowed, std::move(owned));
   // Remote control remembered on: started with the window. Given with
@@ -150,7 +153,6 @@ void Panel::Load(LinePort* borrowed, std::unique_ptr<LinePort> owned) {
     engine.portName = kComName;
     engine.nameOfPort = setup_.portName;
     engine.readBack = setup_.readBack;
-    engine.mode = mode_;
     // The worker only files its reports and, when the queue was empty, posts
     // one delivery; a panel gone by then drops it.
     auto file = [reports = reports_, poster = &poster_,
@@ -161,7 +163,7 @@ void Panel::Load(LinePort* borrowed, std::unique_ptr<LinePort> owned) {
       });
     };
     engine.callbacks.opened = [file](const OpenReport& r) { file(r); };
-    engine.callbacks.started = [file](int request) { file(Started{request}); };
+    engine.callbacks.started = [file](int requestHz) { file(Started{requestHz}); };
     engine.callbacks.finished = [file](const TransferReport& r) { file(r); };
     engine_ = owned ? std::make_unique<RetuneEngine>(std::move(owned), std::move(engine))
                     : std::make_unique<RetuneEngine>(*borrowed, std::move(engine));
@@ -172,19 +174,22 @@ void Panel::Load(LinePort* borrowed, std::unique_ptr<LinePort> owned) {
 
 void Panel::SliderMoved(int khz) {
   sliderKHz_ = khz;
-  Retune(khz);
+  requestHz_ = khz * kHzPerKHz;
+  Retune();
 }
 
 // The readouts and the VCO notice come from the divider search (about 1 us)
 // and are shown at once; the transfer goes to the engine, which reports back.
-void Panel::Retune(int khz) {
-  const auto failure = Guarded([this, khz] {
-    const TunedRequest tuned = Tune(khz * kHzPerKHz, mode_);
+// The engine is handed the request worked out here.
+void Panel::Retune(RetuneEngine::Repeats repeats) {
+  const auto failure = Guarded([this, repeats] {
+    const TunedRequest tuned = Tune(SearchRequestHz(requestHz_, mode_), mode_);
     view_.ShowReadouts(tuned.requestedReadout, tuned.achievedReadout);
     const double vco = tuned.setting.VcoKHz;
     notice_ = chip::VcoInRange(vco) ? StatusPart{} : VcoOutOfRangeStatus(vco);
     tuned_ = true;
-    if (engine_) lastSubmission_ = engine_->SubmitTracked(khz, mode_);
+    everTuned_ = true;
+    if (engine_) lastSubmission_ = engine_->SubmitTracked(tuned, repeats);
   });
   if (failure) portState_ = *failure;
   ShowStatus();
@@ -246,8 +251,8 @@ void Panel::ShowFinished(const TransferReport& report) {
     portState_ = WithShortPortName(port, TransferFailedStatus, report.transfer.error());
   } else {
     if (setup_.recordProgrammed) {
-      lastProgrammedKHz_ = report.request;
-      lastProgrammedFine_ = mode_.fine;
+      lastProgrammedHz_ = report.requestHz;
+      lastProgrammedFine_ = report.fine;
     }
     portState_ = ReadyStatus(port, report.chip);
     if (report.took >= setup_.slowTransfer) {
@@ -278,7 +283,8 @@ void Panel::PresetClicked(int button) {
       sliderKHz_ = *reading.request;
       view_.ShowSlider(sliderKHz_);
     }
-    Retune(sliderKHz_);
+    requestHz_ = sliderKHz_ * kHzPerKHz;
+    Retune();
     if (Settings()) Remember(Settings()->StorePreset(button, text));
     ShowStatus();
   });
@@ -359,13 +365,46 @@ const StatusPart& Panel::ShownNotice() const {
   return notice_.full.empty() ? settingsNotice_ : notice_;
 }
 
-RetuneEngine::Submission Panel::TuneTo(int khz) {
+RetuneEngine::Submission Panel::TuneTo(int hz) {
   lastSubmission_ = {};
   // As the slider would: a value beyond its ends stops there.
-  sliderKHz_ = std::clamp(khz, kMinRequestKHz, kMaxRequestKHz);
+  requestHz_ = std::clamp(hz, kMinRequestHz - kHzPerKHz / 2, kMaxRequestHz + kHzPerKHz / 2);
+  sliderKHz_ = std::clamp(NearestWholeKHz(requestHz_), kMinRequestKHz, kMaxRequestKHz);
   view_.ShowSlider(sliderKHz_);
-  Retune(sliderKHz_);
+  // A radio program repeats its sets: one that leaves the word as it is sends nothing.
+  Retune(RetuneEngine::Repeats::Skip);
   return lastSubmission_;
+}
+
+int Panel::FrequencyAsked() {
+  if (!everTuned_) {
+    const auto failure = Guarded([this] { ProgramStart(); });
+    if (failure) notice_ = *failure;
+    ShowStatus();
+  }
+  return requestHz_;
+}
+
+// As `ics307 serve` starts: the last frequency programmed here, else f1.
+// Without a settings file (tests), f1 as the window shows it.
+int Panel::StartKHz() const {
+  if (setup_.settings != nullptr) return ChooseStartFrequency(*setup_.settings).khz;
+  const PresetReading f1 = ReadPreset(view_.PresetText(1));
+  return f1.accepted() ? *f1.request : kMinRequestKHz;
+}
+
+// Nothing was sent in this run yet, and a radio program reads the
+// frequency: it gets the one serve would start on, and the chip too, so
+// that the answer is what the chip makes (or would, if the transfer fails).
+void Panel::ProgramStart() {
+  everTuned_ = true;
+  const int khz = StartKHz();
+  sliderKHz_ = khz;
+  requestHz_ = khz * kHzPerKHz;
+  view_.ShowSlider(sliderKHz_);
+  Retune();
+  // A VCO out of range is the more urgent notice.
+  if (notice_.full.empty()) notice_ = StatusPart::Same(RemoteStartText(khz));
 }
 
 void Panel::setTransferListener(TransferListener listener) {
@@ -392,15 +431,15 @@ void Panel::CalibrateRequested() {
     // A calibration may be stored while --reference-khz overrides it.
     const bool calibrated = referenceSource_ == ReferenceSource::Stored ||
                             (Settings() && Settings()->referenceText());
-    calibrationRequestKHz_ = sliderKHz_;
+    calibrationRequestHz_ = SearchRequestHz(requestHz_, mode_);
     calibrationMode_ = mode_;
     CalibrationOffer offer;
     offer.canMeasure = programmed_;
     offer.canReset = calibrated;
     if (programmed_) {
-      const DividerSetting s = Tune(sliderKHz_ * kHzPerKHz, mode_).setting;
+      const DividerSetting s = Tune(calibrationRequestHz_, mode_).setting;
       offer.intro = CalibrationSetText(
-          sliderKHz_, chip::Clk2KHz(mode_.referenceKHz, s.Vdw, s.Rdw, s.DividerCode),
+          calibrationRequestHz_, chip::Clk2KHz(mode_.referenceKHz, s.Vdw, s.Rdw, s.DividerCode),
           mode_.referenceKHz);
     } else {
       offer.intro = CalibrationNotProgrammedText();
@@ -420,7 +459,7 @@ std::optional<std::string> Panel::EnterCalibration(const std::string& measuredTe
       return;
     }
     const Calibration c =
-        Calibration::FromMeasurement(calibrationRequestKHz_ * kHzPerKHz, *measured, calibrationMode_);
+        Calibration::FromMeasurement(calibrationRequestHz_, *measured, calibrationMode_);
     if (!c.ok()) {
       refusal = CalibrationRefusedText(c);
       return;
@@ -456,7 +495,7 @@ void Panel::ResetCalibration() {
 // A new mode or reference changes the words for the same request: the chip
 // gets them at once, as a slider change would send them.
 void Panel::RetuneIfProgrammed() {
-  if (tuned_) Retune(sliderKHz_);
+  if (tuned_) Retune();
 }
 
 void Panel::Remember(const std::optional<SettingsFailure>& failure) {
@@ -518,8 +557,8 @@ void Panel::StorePresets() {
 
 // Not on every transfer: a drag or a remote client may send many.
 void Panel::RecordProgrammed() {
-  if (!Settings() || !lastProgrammedKHz_) return;
-  Remember(Settings()->RecordProgrammed(std::to_string(*lastProgrammedKHz_), lastProgrammedFine_));
+  if (!Settings() || !lastProgrammedHz_) return;
+  Remember(Settings()->RecordProgrammed(RequestHzText(*lastProgrammedHz_), lastProgrammedFine_));
 }
 
 void Panel::MenuOpening() {

@@ -88,10 +88,20 @@ class Panel {
   // Shows the status again, for a view whose room has changed.
   void Refresh();
 
-  // The remote control (--listen): a set moves the slider as a key press
-  // does, and at the value it has already retunes all the same. Tells what
-  // the engine made of the request (ticket 0: nothing was sent).
-  RetuneEngine::Submission TuneTo(int khz);
+  // The remote control (--listen): a set of `hz` (whole Hz as sent) moves
+  // the slider to the nearest kHz as a key press does; the search gets the
+  // Hz themselves with fine tuning on, else that kHz. A set whose word is
+  // the one the chip ends on already sends nothing. Tells what the engine
+  // made of the request (ticket 0: nothing was sent; unchanged: nothing
+  // was needed).
+  RetuneEngine::Submission TuneTo(int hz);
+  // A remote client reads the frequency: what the window last asked the
+  // chip for, in whole Hz (a remote set as sent, or the user's change).
+  // The first read of a run before anything was asked for programs the
+  // start frequency `ics307 serve` would take (the last frequency
+  // programmed here, else f1), shows it and says so in the status line;
+  // its answer stands even if that transfer fails.
+  int FrequencyAsked();
   int tunedKHz() const { return sliderKHz_; }
   // Told each transfer's report once the panel has shown it.
   void setTransferListener(TransferListener listener);
@@ -122,7 +132,9 @@ class Panel {
   void SwitchPort();
   void SwitchRemote(bool on);
   void ShowMenu();
-  void Retune(int khz);
+  void Retune(RetuneEngine::Repeats repeats = RetuneEngine::Repeats::Send);
+  void ProgramStart();
+  int StartKHz() const;
   void DeliverReports();
   void ShowOpened(const OpenReport& report);
   void ShowStarted();
@@ -152,15 +164,19 @@ class Panel {
   std::unique_ptr<RetuneEngine> engine_;
 
   int sliderKHz_;
+  // What the chip is asked for, whole Hz: the slider's value, or a remote
+  // set as it was sent; the search takes it in the mode's way.
+  int requestHz_;
   TuningMode mode_;  // the reference and the search every retune uses
   ReferenceSource referenceSource_ = ReferenceSource::Board;
   bool tuned_ = false;       // a retune has been asked for since the load
+  bool everTuned_ = false;   // a retune has been asked for in this run, on any port
   bool programmed_ = false;  // the last transfer worked: the chip has a word to measure
   bool transferRunning_ = false;
   bool presetRejected_[2] = {false, false};
 
-  // The request and mode the open calibration dialog was offered.
-  int calibrationRequestKHz_ = 0;
+  // The request (the search's, Hz) and mode the open calibration dialog was offered.
+  int calibrationRequestHz_ = 0;
   TuningMode calibrationMode_;
 
   StatusPart portState_;         // the port, and the chip when emulated
@@ -170,7 +186,7 @@ class Panel {
   bool settingsTimerRunning_ = false;
   int settingsRetries_ = 0;      // settings timer shots since a change found the lock held
   std::string heldNotice_;       // the notice that the lock stayed held, while shown
-  std::optional<int> lastProgrammedKHz_;  // the last request a transfer programmed on a serial port
+  std::optional<int> lastProgrammedHz_;  // the last request a transfer programmed on a serial port
   bool lastProgrammedFine_ = false;
   std::string remoteNote_;       // remote control on, and its clients
   std::string shownFull_;        // the full text last shown

@@ -63,6 +63,10 @@ std::string RemoteControlText(const std::string& endpoint, int clients) {
   return "Fernsteuerung an " + endpoint + ", " + connections;
 }
 
+std::string RemoteStartText(int khz) {
+  return "Frequenz abgefragt, noch nichts programmiert: Start auf " + Number(khz) + " kHz.";
+}
+
 std::string PortReadyText(const std::string& port) {
   return "Port " + Quoted(port) + ": offen und bereit.";
 }

@@ -76,6 +76,9 @@ std::string PresetRejectedText(const std::string& button, const std::string& pre
 // Radio programs may set the frequency (--listen): where, and how many are
 // connected: "Fernsteuerung an 127.0.0.1:4532, 2 Verbindungen"
 std::string RemoteControlText(const std::string& endpoint, int clients);
+// A radio program read the frequency before anything was programmed: the
+// window programs the frequency it starts on, `khz`, and answers that.
+std::string RemoteStartText(int khz);
 
 // Something unexpected escaped a handler; the window goes on.
 std::string InternalErrorText(const std::string& what);

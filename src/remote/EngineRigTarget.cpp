@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "chiplink/LinePort.h"
+#include "chiplink/ProgrammingWord.h"
 #include "usecase/Poster.h"
 
 namespace ics307 {
@@ -34,6 +35,12 @@ void EngineRigTarget::Guarded(Work&& work) {
 }
 
 void EngineRigTarget::Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup setup) {
+  Start(std::move(port), std::move(setup), Tuning{});
+}
+
+void EngineRigTarget::Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup setup,
+                            Tuning tuning) {
+  tuning_ = tuning;
   // The worker only files its reports and, when the mailbox was empty, posts
   // one delivery; a target gone by then drops it.
   auto file = [mailbox = mailbox_, self = std::weak_ptr<EngineRigTarget*>(self_),
@@ -49,19 +56,41 @@ void EngineRigTarget::Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup 
   engine_ = std::make_unique<RetuneEngine>(std::move(port), std::move(setup));
 }
 
-void EngineRigTarget::SetKHz(int khz, Completion done) {
-  const RetuneEngine::Submission submission =
-      engine_ && !stopped_ ? engine_->SubmitTracked(khz) : RetuneEngine::Submission{};
-  if (submission.ticket == 0) {
+void EngineRigTarget::SetHz(int hz, Completion done) {
+  if (!engine_ || stopped_) {
     done(SetResult::Failed(stopped_ ? "the server is stopping" : "the chip is not served yet"));
     return;
   }
-  sets_.Track(submission, [this, khz, done = std::move(done)](const SetResult& result) {
+  const TunedRequest tuned = Tune(SearchRequestHz(hz, tuning_.mode), tuning_.mode);
+  const RetuneEngine::Submission submission = engine_->SubmitTracked(tuned, tuning_.repeats);
+  if (submission.unchanged) {
+    currentHz_ = hz;
+    Unchanged(tuned);
+    done(SetResult::Programmed());
+    return;
+  }
+  if (submission.ticket == 0) {
+    done(SetResult::Failed("the server is stopping"));
+    return;
+  }
+  currentHz_ = hz;
+  unchangedRun_.reset();
+  sets_.Track(submission, [this, requestHz = tuned.requestHz,
+                           done = std::move(done)](const SetResult& result) {
     if (result.outcome == SetResult::Outcome::Superseded && reports_.superseded) {
-      reports_.superseded(khz);
+      reports_.superseded(requestHz);
     }
     done(result);
   });
+}
+
+// One report for a run of repeats, so that a program that repeats its set
+// every second does not fill the log.
+void EngineRigTarget::Unchanged(const TunedRequest& tuned) {
+  const std::uint32_t word = WordValue(MakeProgrammingWord(tuned.setting));
+  if (unchangedRun_ == word) return;
+  unchangedRun_ = word;
+  if (reports_.unchanged) Guarded([&] { reports_.unchanged(tuned); });
 }
 
 void EngineRigTarget::Shutdown() {
@@ -88,7 +117,6 @@ void EngineRigTarget::Deliver(const ReportMailbox::Report& report) {
 
 void EngineRigTarget::Finished(const TransferReport& report) {
   const SetResult result = sets_.Judge(report);
-  if (result.outcome == SetResult::Outcome::Programmed) current_ = report.request;
   if (reports_.finished) reports_.finished(report, result);
   sets_.Resolve(report.ticket, result);
 }

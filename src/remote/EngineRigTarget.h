@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "remote/ReportMailbox.h"
@@ -22,8 +24,10 @@ class Poster;
 // A set is answered once its own transfer has ended (programmed or failed),
 // or, as superseded, as soon as a newer request has taken its place before
 // its transfer began: requests from every client go through the one engine,
-// and the chip ends on the last. `f` answers from what this object holds on
-// the server's thread: the request whose word the chip latched last.
+// and the chip ends on the last. A set whose word is the one the chip ends
+// on already is answered at once and sends nothing (radio programs repeat
+// their sets), unless every set is to be sent. `f` answers from what this
+// object holds on the server's thread: the Hz of the newest set taken.
 //
 // The engine reports on its worker; the reports are filed in a mailbox and
 // one posted call brings them to the server's thread, where the answers,
@@ -34,7 +38,10 @@ class EngineRigTarget : public RigTarget {
   struct Reports {
     std::function<void(const OpenReport&)> opened;
     std::function<void(const TransferReport&, const SetResult&)> finished;
-    std::function<void(int khz)> superseded;  // a set that was never sent
+    std::function<void(int requestHz)> superseded;  // a set that was never sent
+    // A set not sent because its word is the chip's already: told for the
+    // first of a run of such repeats, until a set is sent again.
+    std::function<void(const TunedRequest&)> unchanged;
     std::function<void(const std::string& what)> internalError;
   };
 
@@ -45,15 +52,24 @@ class EngineRigTarget : public RigTarget {
   EngineRigTarget(const EngineRigTarget&) = delete;
   EngineRigTarget& operator=(const EngineRigTarget&) = delete;
 
+  // How sets become words, and what becomes of repeats.
+  struct Tuning {
+    TuningMode mode;  // the reference, and whether sets go to fine tuning
+    RetuneEngine::Repeats repeats = RetuneEngine::Repeats::Skip;
+  };
+
   // Starts the engine on `port`; its worker opens the port at once. A set
   // that comes before fails. The callbacks in `setup` are this object's own.
+  void Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup setup, Tuning tuning);
+  // The same in the default mode on the board's crystal, repeats not sent.
   void Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup setup);
 
-  void SetKHz(int khz, Completion done) override;
-  int CurrentKHz() const override { return current_; }
-  // What `f` answers until a transfer has programmed the chip: the frequency
-  // the server starts on, so that `f` never answers 0.
-  void SetStartKHz(int khz) { current_ = khz; }
+  void SetHz(int hz, Completion done) override;
+  int CurrentHz() override { return currentHz_; }
+  bool fineTuning() override { return tuning_.mode.fine; }
+  // What `f` answers until a set is taken: the frequency the server starts
+  // on, so that `f` never answers 0.
+  void SetStartHz(int hz) { currentHz_ = hz; }
 
   // Sets handed to the engine and not answered yet; from any thread.
   std::size_t pendingSets() const { return sets_.size(); }
@@ -68,6 +84,7 @@ class EngineRigTarget : public RigTarget {
   void DeliverReports();
   void Deliver(const ReportMailbox::Report& report);
   void Finished(const TransferReport& report);
+  void Unchanged(const TunedRequest& tuned);
 
   Poster& server_;
   Reports reports_;
@@ -77,8 +94,11 @@ class EngineRigTarget : public RigTarget {
   std::shared_ptr<EngineRigTarget*> self_;
   SetTracker sets_;
   std::unique_ptr<RetuneEngine> engine_;
+  Tuning tuning_;
   bool stopped_ = false;
-  int current_ = 0;
+  int currentHz_ = 0;
+  // The word of the run of unchanged sets told last; none once a set is sent.
+  std::optional<std::uint32_t> unchangedRun_;
 };
 
 }  // namespace ics307

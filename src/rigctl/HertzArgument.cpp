@@ -8,9 +8,11 @@
 namespace ics307 {
 namespace {
 
-// Any rounded value at or above this lies above the range; capping there keeps
-// the arithmetic far from overflow whatever the exponent says.
-constexpr long long kCapKHz = 100'000'000;
+// Any rounded value at or above this lies above the range in Hz and in kHz;
+// capping there keeps the arithmetic far from overflow whatever the exponent
+// says.
+constexpr long long kCap = 1'000'000'000'000;
+constexpr long long kCapDigits = 12;
 // Exponents beyond this make any non-zero mantissa of at most a line's
 // length either zero or far above the range after rounding.
 constexpr long long kExponentCap = 100'000;
@@ -85,30 +87,32 @@ bool AnyNonZeroFrom(const std::string& digits, long long index) {
   return from < digits.size() && digits.find_first_not_of('0', from) != std::string::npos;
 }
 
-// The number in kHz (Hz / 1000) rounded to a whole kHz, halves to even.
-long long RoundedKHz(const Decimal& number) {
-  // How many of the digits stand before the decimal point of the kHz value.
-  const long long point = static_cast<long long>(number.digits.size()) + number.exponent - 3;
-  if (point > 9) return kCapKHz;
+// The number in units of 10^unitDigits Hz (0: Hz, 3: kHz), rounded to a
+// whole unit with halves to even.
+long long Rounded(const Decimal& number, long long unitDigits) {
+  // How many of the digits stand before the decimal point of the value in units.
+  const long long point = static_cast<long long>(number.digits.size()) + number.exponent - unitDigits;
+  if (point > kCapDigits) return kCap;
   long long whole = 0;
   for (long long i = 0; i < point; ++i) whole = whole * 10 + DigitAt(number.digits, i);
   const int first = DigitAt(number.digits, point);
   const bool restNonZero = AnyNonZeroFrom(number.digits, point + 1);
   const bool up = first > 5 || (first == 5 && (restNonZero || whole % 2 != 0));
-  return std::min(kCapKHz, whole + (up ? 1 : 0));
+  return std::min(kCap, whole + (up ? 1 : 0));
 }
 
 }  // namespace
 
-HertzReading ReadHertzArgument(std::string_view text) {
+HertzReading ReadHertzArgument(std::string_view text, bool fine) {
   const std::optional<Decimal> number = ReadDecimal(text);
   if (!number) return {std::nullopt, HertzRejection::Malformed};
   if (number->negative && !number->digits.empty()) {
     return {std::nullopt, HertzRejection::OutOfRange};
   }
-  const long long khz = RoundedKHz(*number);
-  if (!IsValidRequest(khz)) return {std::nullopt, HertzRejection::OutOfRange};
-  return {static_cast<int>(khz), HertzRejection::None};
+  const long long hz = Rounded(*number, 0);
+  const bool inRange = fine ? IsValidRequestHz(hz) : IsValidRequest(Rounded(*number, 3));
+  if (!inRange) return {std::nullopt, HertzRejection::OutOfRange};
+  return {static_cast<int>(hz), HertzRejection::None};
 }
 
 }  // namespace ics307

@@ -9,21 +9,27 @@ namespace ics307 {
 enum class HertzRejection {
   None,        // accepted
   Malformed,   // not a decimal number: empty, "nan", "inf", "0x1p23", "7074000Hz"
-  OutOfRange,  // a number, but negative or, rounded to whole kHz, outside the range
+  OutOfRange,  // a number, but negative or outside the range of the search
 };
 
 struct HertzReading {
-  std::optional<int> khz;  // the request when accepted
+  std::optional<int> hz;  // the frequency in whole Hz when accepted
   HertzRejection rejection = HertzRejection::None;
 };
 
 // Reads a frequency in Hz as Hamlib clients write it ("7074000",
 // "7074000.000000", "7.074e6", "+7074000"): optional '+' or '-', digits with
 // at most one '.', at least one digit, an optional exponent; nothing else.
-// The value is rounded to whole kHz with halves to the even neighbour, as the
-// window's presets are (7074500 gives 7074, 7075500 gives 7076), decided on
-// the decimal digits themselves: a double cannot hold 7074500.000000001.
-// Safe for any text of any length.
-HertzReading ReadHertzArgument(std::string_view text);
+// A fraction of a Hz is rounded with halves to the even neighbour, decided
+// on the decimal digits themselves: a double cannot hold 7074000.500000001.
+//
+// Which numbers are taken follows the search they go to. The default
+// search takes whole kHz: a number is taken when, rounded to whole kHz
+// (halves to even, as the window's presets are: 7074500 gives 7074), it
+// lies within 2000..30000 kHz, so 1999500 is taken and 30000501 is not.
+// Fine tuning takes the Hz themselves, within 2000000..30000000 Hz, as
+// `ics307 set --fine` takes 2000.000 to 30000.000 kHz. Either way the
+// reading is the number in whole Hz, as sent. Safe for any text of any length.
+HertzReading ReadHertzArgument(std::string_view text, bool fine = false);
 
 }  // namespace ics307

@@ -15,17 +15,22 @@ class RigTarget {
 
   virtual ~RigTarget() = default;
 
-  // Asks for CLK2 = `khz`, already checked to lie in kMinRequestKHz..kMaxRequestKHz.
+  // Asks for CLK2 = `hz`, whole Hz as the client sent them, already checked
+  // against the range of the search (ReadHertzArgument with fineTuning()).
   // Calls `done` exactly once with the outcome, on the calling thread: either
-  // before SetKHz returns, or later from that thread's event loop. The session
+  // before SetHz returns, or later from that thread's event loop. The session
   // that asked may be gone by then; it guards itself.
-  virtual void SetKHz(int khz, Completion done) = 0;
+  virtual void SetHz(int hz, Completion done) = 0;
 
-  // What `f` answers, kHz, at once and without waiting for a transfer. For
-  // the server on its own: the request whose word the chip latched last, and
-  // before the first the frequency it starts on. In the window: the slider's
-  // value, which the chip follows as soon as its transfer has run.
-  virtual int CurrentKHz() const = 0;
+  // What `f` answers, whole Hz, at once and without waiting for a transfer:
+  // the frequency the chip ends on, as the newest set accepted asked for it,
+  // whether its transfer waits, runs, is done or failed (the next set
+  // retries). Before the first set: the frequency the target starts on.
+  virtual int CurrentHz() = 0;
+
+  // Fine tuning is on: a set's Hz go to the fine search as they are, else
+  // the search takes them rounded to whole kHz. Decides which sets are taken.
+  virtual bool fineTuning() = 0;
 };
 
 }  // namespace ics307

@@ -165,6 +165,8 @@ void RigctlSession::Execute(const RigctlCommand& command) {
       return SetFrequency(values.back(), turn);
     default:
       turn.settled = false;
+      turn.setBefore = nextSetId_ - 1;
+      turn.setBeforeHz = lastSetHz_;
       ReadValues(values, turn);
       return Enqueue(std::move(turn));
   }
@@ -215,18 +217,19 @@ void RigctlSession::ReadValues(std::span<const std::string_view> values, Turn& t
 }
 
 void RigctlSession::SetFrequency(std::string_view hertz, Turn& turn) {
-  const HertzReading reading = ReadHertzArgument(hertz);
-  if (!reading.khz) {
+  const HertzReading reading = ReadHertzArgument(hertz, target_.fineTuning());
+  if (!reading.hz) {
     turn.reply = turn.header + StatusReply(RigStatus::InvalidParameter);
     return Enqueue(std::move(turn));
   }
   turn.settled = false;
   turn.setId = nextSetId_++;
   const std::uint64_t id = turn.setId;
+  lastSetHz_ = *reading.hz;
   ++setsWaiting_;
   queue_.push_back(std::move(turn));
   const std::weak_ptr<RigctlSession*> self = self_;
-  target_.SetKHz(*reading.khz, [self, id](const SetResult& result) {
+  target_.SetHz(*reading.hz, [self, id](const SetResult& result) {
     if (const std::shared_ptr<RigctlSession*> session = self.lock()) {
       (*session)->OnSetDone(id, result);
     }
@@ -263,11 +266,10 @@ void RigctlSession::Answer(Turn& turn) {
 void RigctlSession::AnswerQuery(const Turn& turn, std::string& out) {
   out += turn.header;
   RigctlReply reply(out, turn.separator);
-  const long long hertz = static_cast<long long>(target_.CurrentKHz()) * 1000;
   RigStatus status = RigStatus::Ok;
   switch (turn.name) {
     case Name::GetFreq:
-      reply.Value("Frequency", hertz);
+      reply.Value("Frequency", FrequencyHz(turn));
       break;
     case Name::GetMode:
       reply.Value("Mode", RigModeName(modes_.mode));
@@ -284,7 +286,7 @@ void RigctlSession::AnswerQuery(const Turn& turn, std::string& out) {
       reply.Value("PTT", "0");
       break;
     case Name::GetVfoInfo:  // the one VFO: no split, no satellite mode
-      reply.Value("Freq", hertz);
+      reply.Value("Freq", FrequencyHz(turn));
       reply.Value("Mode", RigModeName(modes_.mode));
       reply.Value("Width", modes_.passbandHz);
       reply.Value("Split", "0");
@@ -327,6 +329,14 @@ void RigctlSession::AnswerQuery(const Turn& turn, std::string& out) {
       break;
   }
   reply.End(status, InfoOf(turn.name).answersValues);
+}
+
+// What the target's chip ends on; but a read behind this client's own set,
+// with a later set of the client's read already, answers that set's Hz, as
+// rigctld reading one command after the other would.
+long long RigctlSession::FrequencyHz(const Turn& turn) {
+  if (turn.setBefore != 0 && nextSetId_ - 1 > turn.setBefore) return turn.setBeforeHz;
+  return target_.CurrentHz();
 }
 
 void RigctlSession::Flush() {

@@ -26,10 +26,11 @@ namespace ics307 {
 // on: the target keeps only the newest waiting request, so an older set of
 // this or another client still waiting is answered RPRT 0 as superseded. A
 // command after a set still unanswered is answered when its turn comes, so
-// `F 7074000` then `f` reads 7074000 once programmed. Up to kMaxUnanswered
-// commands are read ahead, and the rest of their line; then readPaused()
-// asks the owner to stop reading the socket until replyReady, and TCP holds
-// the client back.
+// `F 7074000` then `f` reads 7074000 once programmed, also when this client
+// has sent its next set already: a read answers as if the commands after it
+// had not been read yet. Up to kMaxUnanswered commands are read ahead, and
+// the rest of their line; then readPaused() asks the owner to stop reading
+// the socket until replyReady, and TCP holds the client back.
 //
 // A line is at most kMaxLineBytes without its line end ("\n" or "\r\n");
 // a longer one gets "RPRT -1" and the session asks to close.
@@ -85,6 +86,9 @@ class RigctlSession {
     std::uint64_t setId = 0;     // a set handed to the target
     bool setDone = false;
     bool setFailed = false;
+    // A read: the newest set of this session read before it, and its Hz.
+    std::uint64_t setBefore = 0;
+    int setBeforeHz = 0;
     // `M`: the mode and passband asked for (passband -1: keep), or nothing
     // when they are not Hamlib's; \set_lock_mode: the lock.
     bool argumentsValid = true;
@@ -104,6 +108,7 @@ class RigctlSession {
   void Enqueue(Turn&& turn);
   void Answer(Turn& turn);
   void AnswerQuery(const Turn& turn, std::string& out);
+  long long FrequencyHz(const Turn& turn);
   void Flush();
   void FinishIfDone();
   void OnSetDone(std::uint64_t id, const SetResult& result);
@@ -118,6 +123,7 @@ class RigctlSession {
   RigctlLine line_;
   std::deque<Turn> queue_;
   std::uint64_t nextSetId_ = 1;
+  int lastSetHz_ = 0;  // of this session's newest set
   std::size_t setsWaiting_ = 0;
   bool vfoOption_ = false;
   bool stopReading_ = false;  // after `q` or an over-long line

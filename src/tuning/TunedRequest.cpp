@@ -1,8 +1,11 @@
 #include "tuning/TunedRequest.h"
 
+#include <algorithm>
+
 #include "tuning/FindDividers.h"
 #include "tuning/FindFineDividers.h"
 #include "tuning/ReadoutText.h"
+#include "tuning/RequestRange.h"
 
 namespace ics307 {
 
@@ -19,6 +22,11 @@ TunedRequest Tune(int requestHz, const TuningMode& mode) {
     tuned.achievedReadout = AchievedReadoutText(tuned.setting.OutputKHz);
   }
   return tuned;
+}
+
+int SearchRequestHz(int hz, const TuningMode& mode) {
+  const int asked = mode.fine ? hz : NearestWholeKHz(std::max(hz, 0)) * 1000;
+  return std::clamp(asked, kMinRequestHz, kMaxRequestHz);
 }
 
 }  // namespace ics307

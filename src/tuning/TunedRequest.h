@@ -22,4 +22,10 @@ struct TunedRequest {
 // default search is meant for whole kHz.
 TunedRequest Tune(int requestHz, const TuningMode& mode);
 
+// What the search of `mode` is asked for a frequency given in whole Hz (a
+// radio program's set): fine tuning takes the Hz as they are, the default
+// search the nearest whole kHz (halves to even). Beyond the request range
+// it stops at the range's end, as the window's slider does.
+int SearchRequestHz(int hz, const TuningMode& mode);
+
 }  // namespace ics307

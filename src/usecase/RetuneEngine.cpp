@@ -5,7 +5,7 @@
 
 #include "chiplink/LinePort.h"
 #include "chiplink/LineTransfer.h"
-#include "tuning/TunedRequest.h"
+#include "chiplink/ProgrammingWord.h"
 #include "tuning/RequestRange.h"
 
 namespace ics307 {
@@ -64,27 +64,24 @@ void RetuneEngine::Notify(const Callback& callback, const Args&... args) {
   progress_.callbackFailure = std::move(failure);
 }
 
-bool RetuneEngine::Submit(int request) { return SubmitTracked(request, setup_.mode).ticket != 0; }
+bool RetuneEngine::Submit(const TunedRequest& request) { return SubmitTracked(request).ticket != 0; }
 
-bool RetuneEngine::Submit(int request, const TuningMode& mode) {
-  return SubmitTracked(request, mode).ticket != 0;
-}
-
-RetuneEngine::Submission RetuneEngine::SubmitTracked(int request) {
-  return SubmitTracked(request, setup_.mode);
-}
-
-RetuneEngine::Submission RetuneEngine::SubmitTracked(int request, const TuningMode& mode) {
-  if (!IsValidRequest(request)) return {};
+RetuneEngine::Submission RetuneEngine::SubmitTracked(const TunedRequest& request, Repeats repeats) {
+  if (!IsValidRequestHz(request.requestHz)) return {};
+  const std::uint32_t word = WordValue(MakeProgrammingWord(request.setting));
   Submission submission;
   {
     const std::lock_guard lock(mutex_);
     if (stopping_) return {};
+    if (repeats == Repeats::Skip && EndWordLocked() == word) {
+      submission.unchanged = true;
+      return submission;
+    }
     if (waiting_) submission.replaced = waiting_->ticket;
     submission.ticket = ++lastTicket_;
     // An older one that has not started is dropped.
-    waiting_ = Waiting{request, submission.ticket, mode};
-    progress_.submitted = request;
+    waiting_ = Waiting{request, submission.ticket, word};
+    progress_.submitted = request.requestHz;
     progress_.idle = false;
   }
   wake_.notify_one();
@@ -114,6 +111,13 @@ void RetuneEngine::Shutdown() {
 }
 
 bool RetuneEngine::IdleLocked() const { return opened_ && !running_ && !waiting_; }
+
+// The word the chip is to end on, as far as this engine knows.
+std::optional<std::uint32_t> RetuneEngine::EndWordLocked() const {
+  if (waiting_) return waiting_->word;
+  if (runningWord_) return runningWord_;
+  return latchedWord_;
+}
 
 void RetuneEngine::Run() {
   Open();
@@ -151,27 +155,40 @@ std::optional<RetuneEngine::Waiting> RetuneEngine::NextRequest() {
   const Waiting next = *waiting_;
   waiting_.reset();
   running_ = true;
+  runningWord_ = next.word;
   progress_.idle = false;
   ++progress_.transfersStarted;
   return next;
 }
 
 void RetuneEngine::Transfer(const Waiting& next) {
-  const int request = next.request;
-  Notify(setup_.callbacks.started, request);
+  const int requestHz = next.request.requestHz;
+  Notify(setup_.callbacks.started, requestHz);
   TransferReport report;
-  report.request = request;
+  report.requestHz = requestHz;
+  report.fine = next.request.mode.fine;
   report.ticket = next.ticket;
+  report.setting = next.request.setting;
   report.thrown = Caught([&] {
-    report.setting = Tune(request * 1000, next.mode).setting;
     const auto start = std::chrono::steady_clock::now();
     report.transfer = SendProgrammingWord(*port_, report.setting);
     report.took = std::chrono::steady_clock::now() - start;
   });
   Describe(report);
-  if (report.ok()) {
+  // A failed transfer may have left anything in the chip: no word counts as
+  // latched until the next one ends well. A chip that can be read back
+  // tells what it latched.
+  const bool latched =
+      report.ok() && (!report.chip || report.chip->latchedWord == std::optional(next.word));
+  {
     const std::lock_guard lock(mutex_);
-    progress_.sent = request;
+    runningWord_.reset();
+    if (latched) {
+      latchedWord_ = next.word;
+    } else {
+      latchedWord_.reset();
+    }
+    if (report.ok()) progress_.sent = requestHz;
   }
   Notify(setup_.callbacks.finished, report);
 }

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "chiplink/ChipReadback.h"
-#include "tuning/TuningMode.h"
+#include "tuning/TunedRequest.h"
 #include "usecase/OpenReport.h"
 #include "usecase/TransferReport.h"
 
@@ -28,7 +28,8 @@ class LinePort;
 // shutdown. A request submitted while a transfer runs waits, and a newer one
 // replaces it, so after a burst at most one more transfer runs and the chip
 // ends on the last request. A transfer once started runs to its end or its
-// failure: the chip never sees a word cut off.
+// failure: the chip never sees a word cut off. Requests come worked out
+// (Tune): whoever asks has searched already, for its readouts.
 //
 // Every report reaches the callbacks on the worker thread. They should hand
 // it on and return; they may call Submit and progress(), but not WaitForIdle
@@ -37,7 +38,7 @@ class RetuneEngine {
  public:
   struct Callbacks {
     std::function<void(const OpenReport&)> opened;        // once, first
-    std::function<void(int request)> started;             // a transfer begins
+    std::function<void(int requestHz)> started;           // a transfer begins
     std::function<void(const TransferReport&)> finished;  // it ended or failed
   };
 
@@ -49,16 +50,13 @@ class RetuneEngine {
     // Read on the worker after the open and after every transfer; unset for
     // a port that cannot be read back.
     ChipReader readBack;
-    // How Submit(request) turns a request into a word: the reference and
-    // the search. Submit(request, mode) names its own.
-    TuningMode mode;
     Callbacks callbacks;
   };
 
   // What has been asked and done so far; never waits for a transfer.
   struct Progress {
-    std::optional<int> submitted;  // the last request submitted
-    std::optional<int> sent;       // the request of the last transfer that ended well
+    std::optional<int> submitted;  // Hz: the last request submitted
+    std::optional<int> sent;       // Hz: the request of the last transfer that ended well
     bool idle = false;             // opened, nothing waiting, no transfer running
     int transfersStarted = 0;
     // What a callback threw; the worker goes on without it.
@@ -80,24 +78,35 @@ class RetuneEngine {
 
   // What one request became the moment it was accepted.
   struct Submission {
-    Ticket ticket = 0;  // 0: refused, nothing will be sent
+    Ticket ticket = 0;  // 0: refused, or unchanged; nothing will be sent
     // The request that was waiting and is now never sent; 0: none. Only
     // here is that known for certain: a transfer's report can only tell
     // that some earlier ticket did not get a transfer of its own.
     Ticket replaced = 0;
+    // Repeats::Skip only: the request's word is the one the chip ends on
+    // already, so nothing was taken and nothing waiting was replaced.
+    bool unchanged = false;
   };
 
-  // Asks for `request` kHz; safe from any thread and never waits for a
-  // transfer. False, and nothing sent, for a request outside
-  // kMinRequestKHz..kMaxRequestKHz or once shutdown has begun.
-  bool Submit(int request);
-  // The same in a mode of its own: the word follows the mode the caller
-  // showed its readouts in, even when the mode changes between requests.
-  bool Submit(int request, const TuningMode& mode);
+  // What a request whose word the chip ends on already becomes.
+  enum class Repeats {
+    Send,  // sent all the same: every change of the window's sends the word
+    Skip,  // not sent: a radio program repeating its set
+  };
+
+  // Asks for `request`, worked out in the mode the caller showed its
+  // readouts in; safe from any thread and never waits for a transfer.
+  // False, and nothing sent, for a request outside the request range or
+  // once shutdown has begun.
+  bool Submit(const TunedRequest& request);
   // The same, telling the request's ticket (which its TransferReport will
-  // carry) and the waiting request it took the place of.
-  Submission SubmitTracked(int request);
-  Submission SubmitTracked(int request, const TuningMode& mode);
+  // carry) and the waiting request it took the place of. With Repeats::Skip
+  // a request whose word equals the word the chip ends on is not taken:
+  // the waiting request's word, else the running transfer's, else the word
+  // the last transfer latched without failure on this port (on a chip that
+  // can be read back, the word it latched). A failed transfer leaves no word
+  // latched, so the next request is sent.
+  Submission SubmitTracked(const TunedRequest& request, Repeats repeats = Repeats::Send);
 
   Progress progress() const;
 
@@ -112,9 +121,9 @@ class RetuneEngine {
 
  private:
   struct Waiting {
-    int request = 0;
+    TunedRequest request;
     Ticket ticket = 0;
-    TuningMode mode;  // the mode the caller showed the request's readouts in
+    std::uint32_t word = 0;  // the request's programming word
   };
 
   RetuneEngine(std::unique_ptr<LinePort> owned, LinePort* borrowed, Setup setup);
@@ -128,6 +137,7 @@ class RetuneEngine {
   void Notify(const Callback& callback, const Args&... args);
   void ReleasePort();
   bool IdleLocked() const;
+  std::optional<std::uint32_t> EndWordLocked() const;
 
   LinePort* port_;
   std::unique_ptr<LinePort> owned_;
@@ -139,6 +149,8 @@ class RetuneEngine {
   std::optional<Waiting> waiting_;
   Ticket lastTicket_ = 0;
   Progress progress_;
+  std::optional<std::uint32_t> runningWord_;  // of the transfer under way
+  std::optional<std::uint32_t> latchedWord_;  // of the last transfer that ended well
   bool opened_ = false;
   bool running_ = false;
   bool stopping_ = false;

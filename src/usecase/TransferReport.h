@@ -13,7 +13,8 @@ namespace ics307 {
 
 // One transfer of the programming word, as the engine's worker saw it end.
 struct TransferReport {
-  int request = 0;  // kHz, as submitted
+  int requestHz = 0;  // the search's request, as submitted
+  bool fine = false;  // it was worked out by fine tuning
   // The ticket of the request sent (RetuneEngine::Ticket). Transfers run in
   // the order of their tickets, so every lower ticket without a report of
   // its own by now was replaced before its transfer began.

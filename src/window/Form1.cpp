@@ -226,8 +226,9 @@ void Form1::waitForIdle() { panel_->WaitForIdle(); }
 
 QString Form1::statusText() const { return Q(panel_->statusText()); }
 
-RetuneEngine::Submission Form1::TuneTo(int khz) { return panel_->TuneTo(khz); }
-int Form1::tunedKHz() const { return panel_->tunedKHz(); }
+RetuneEngine::Submission Form1::TuneTo(int hz) { return panel_->TuneTo(hz); }
+int Form1::FrequencyAsked() { return panel_->FrequencyAsked(); }
+bool Form1::fine() const { return panel_->fine(); }
 
 void Form1::setTransferListener(TransferListener listener) {
   panel_->setTransferListener(std::move(listener));

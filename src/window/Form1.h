@@ -87,8 +87,9 @@ class Form1 : public QWidget, public RemoteTuning, private PanelView {
   QString statusText() const;
 
   // The remote control (--listen) tunes through the panel.
-  RetuneEngine::Submission TuneTo(int khz) override;
-  int tunedKHz() const override;
+  RetuneEngine::Submission TuneTo(int hz) override;
+  int FrequencyAsked() override;
+  bool fine() const override;
   void setTransferListener(TransferListener listener) override;
   void setRemoteNote(const std::string& note) override;
 

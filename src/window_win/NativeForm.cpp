@@ -662,8 +662,9 @@ bool NativeForm::BandOverflows(const std::string& band) const {
   return needed.bottom - needed.top > room.bottom - room.top;
 }
 
-RetuneEngine::Submission NativeForm::TuneTo(int khz) { return panel_->TuneTo(khz); }
-int NativeForm::tunedKHz() const { return panel_->tunedKHz(); }
+RetuneEngine::Submission NativeForm::TuneTo(int hz) { return panel_->TuneTo(hz); }
+int NativeForm::FrequencyAsked() { return panel_->FrequencyAsked(); }
+bool NativeForm::fine() const { return panel_->fine(); }
 
 void NativeForm::setTransferListener(TransferListener listener) {
   panel_->setTransferListener(std::move(listener));

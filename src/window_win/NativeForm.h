@@ -73,8 +73,9 @@ class NativeForm : public RemoteTuning, private PanelView {
   void setStatusListener(StatusListener listener) { statusListener_ = std::move(listener); }
 
   // The remote control (--listen) tunes through the panel.
-  RetuneEngine::Submission TuneTo(int khz) override;
-  int tunedKHz() const override;
+  RetuneEngine::Submission TuneTo(int hz) override;
+  int FrequencyAsked() override;
+  bool fine() const override;
   void setTransferListener(TransferListener listener) override;
   void setRemoteNote(const std::string& note) override;
 

@@ -129,18 +129,21 @@ class ServeWithHamlib : public testing::Test {
 };
 
 struct SetRow {
-  const char* hertz;    // as typed on rigctl's command line
-  int khzAfter;         // what the chip holds afterwards
-  bool refused;         // the server answers RPRT -1 and sends nothing
+  const char* hertz;     // as typed on rigctl's command line
+  const char* readBack;  // what `f` reads afterwards: the Hz as sent
+  int khzAfter;          // what the chip is programmed for afterwards
+  bool refused;          // the server answers RPRT -1 and sends nothing
   friend void PrintTo(const SetRow& row, std::ostream* os) { *os << row.hertz; }
 };
 
 // In order, against one server: each row starts from the one before.
 const std::vector<SetRow> kSetRows = {
-    {"7074000", 7074, false},    {"3500500", 3500, false},     {"3501500", 3502, false},
-    {"14074000.4", 14074, false}, {"1000000", 14074, true},    {"30000501", 14074, true},
-    {"nan", 14074, true},        {"inf", 14074, true},         {"-7074000", 14074, true},
-    {"1999500", 2000, false},    {"30000500", 30000, false},
+    {"7074000", "7074000", 7074, false},      {"3500500", "3500500", 3500, false},
+    {"3501500", "3501500", 3502, false},      {"14074000.4", "14074000", 14074, false},
+    {"1000000", "14074000", 14074, true},     {"30000501", "14074000", 14074, true},
+    {"nan", "14074000", 14074, true},         {"inf", "14074000", 14074, true},
+    {"-7074000", "14074000", 14074, true},    {"1999500", "1999500", 2000, false},
+    {"30000500", "30000500", 30000, false},
 };
 
 TEST_F(ServeWithHamlib, SetsTheEmulatedChipAndReadsItBackWhileAnotherClientIdles) {
@@ -163,7 +166,20 @@ TEST_F(ServeWithHamlib, SetsTheEmulatedChipAndReadsItBackWhileAnotherClientIdles
     } else {
       EXPECT_EQ(set.out, "");
     }
-    EXPECT_EQ(ReadBack(server), std::to_string(row.khzAfter * 1000));
+    EXPECT_EQ(ReadBack(server), row.readBack);
+  }
+  // The word the chip got for each set, in order, after the start: sent,
+  // or unchanged when the word before was the same (3500 and 3502 kHz share one).
+  std::size_t at = server.log().find("3500 kHz programmed");
+  for (const SetRow& row : kSetRows) {
+    if (row.refused) continue;
+    const std::string told = "ics307 serve: " + std::to_string(row.khzAfter) + " kHz ";
+    ASSERT_TRUE(WaitUntil([&] { return server.log().find(told, at + 1) != std::string::npos; }))
+        << row.hertz << "\n" << server.log();
+    at = server.log().find(told, at + 1);
+    const std::string line = server.log().substr(at, server.log().find('\n', at) - at);
+    EXPECT_TRUE(Contains(line, "word " + HexBytes(MakeProgrammingWord(FindDividers(row.khzAfter)))))
+        << line;
   }
 
   idle.Send("74000\nf\n");
@@ -197,13 +213,13 @@ TEST_F(ServeWithHamlib, ProgramsTheChipThroughTheSerialLines) {
 
   LoopbackClient raw(server.port());
   raw.Send("F 7074000\nf\n");
-  EXPECT_EQ(raw.Read(16), "RPRT -6\n3500000\n");
+  EXPECT_EQ(raw.Read(16), "RPRT -6\n7074000\n") << "a failed set counts, as a failed start does";
   const LineLog partial = port.TakeLog();
   EXPECT_EQ(partial.events().size(), 4u);
   Ics307Emulator halfway;
   partial.ReplayInto(halfway);
   EXPECT_EQ(halfway.latchCount(), 0);
-  EXPECT_EQ(ReadBack(server), "3500000");
+  EXPECT_EQ(ReadBack(server), "7074000");
 
   // After the failure the port is opened afresh, so the first setting of
   // each line reaches it; after that only real level changes do.

@@ -206,7 +206,7 @@ void Apply(Rig& rig, const Input& in) {
     case Input::Click: rig.panel->PresetClicked(in.value); break;
     case Input::Edit: rig.panel->PresetEdited(in.value); break;
     case Input::Fine: rig.panel->FineToggled(in.value != 0); break;
-    case Input::Remote: rig.panel->TuneTo(in.value); break;
+    case Input::Remote: rig.panel->TuneTo(in.value * 1000); break;
   }
 }
 
@@ -258,8 +258,8 @@ const std::vector<Case>& Cases() {
        false, 1, "liefert"},
       {"a remote set beyond the slider's end stops there", {RemoteSet(40000)}, 30000, "30000",
        Achieved(30000), false, false, 1, "liefert"},
-      {"a remote set at the slider's value programs again", {SliderTo(2500), RemoteSet(2500)}, 2500,
-       "2500", Achieved(2500), false, false, 2, "liefert"},
+      {"a remote set to the chip's word sends nothing", {SliderTo(2500), RemoteSet(2500)}, 2500,
+       "2500", Achieved(2500), false, false, 1, "liefert"},
       {"a VCO beyond the chip's range is noted", {SliderTo(2001)}, 2001, "2001", Achieved(2001),
        false, false, 1, VcoOutOfRangeText(FindDividers(2001).VcoKHz)},
   };
@@ -695,9 +695,9 @@ TEST(Panel, TheTransferListenerHearsEachTransfer) {
     EXPECT_TRUE(Contains(rig.view.full, "Emulierter Chip")) << rig.view.full;
     tickets.push_back(r.ticket);
   });
-  const RetuneEngine::Submission first = rig.panel->TuneTo(3000);
+  const RetuneEngine::Submission first = rig.panel->TuneTo(3000000);
   rig.Idle();
-  const RetuneEngine::Submission second = rig.panel->TuneTo(3001);
+  const RetuneEngine::Submission second = rig.panel->TuneTo(7074000);
   rig.Idle();
   EXPECT_NE(first.ticket, 0u);
   EXPECT_EQ(tickets, (std::vector<std::uint64_t>{first.ticket, second.ticket}));
@@ -983,7 +983,7 @@ TEST(PanelMenu, ASwitchKeepsTheReferenceAndFinishesTheOldPortsWork) {
   MenuRig rig({}, false, {}, {20000.5, ReferenceSource::Given, std::nullopt});
   std::vector<std::uint64_t> heard;
   rig.panel->setTransferListener([&](const TransferReport& r) { heard.push_back(r.ticket); });
-  const RetuneEngine::Submission asked = rig.panel->TuneTo(14074);  // not waited for
+  const RetuneEngine::Submission asked = rig.panel->TuneTo(14074000);  // not waited for
   rig.panel->PortChosen(rig.Entry("Emulierter Chip"));
   EXPECT_EQ(heard, std::vector<std::uint64_t>{asked.ticket});
   EXPECT_EQ(rig.ports.chips.front()->latchCount(), 1);

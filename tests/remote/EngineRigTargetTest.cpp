@@ -70,30 +70,33 @@ struct Journal {
     EngineRigTarget::Reports r;
     r.opened = [this](const OpenReport& o) { opened.push_back(o); };
     r.finished = [this](const TransferReport& t, const SetResult& s) {
-      finished.push_back({t.request, s});
+      finished.push_back({t.requestHz / 1000, s});
     };
-    r.superseded = [this](int khz) { superseded.push_back(khz); };
+    r.superseded = [this](int requestHz) { superseded.push_back(requestHz / 1000); };
+    r.unchanged = [this](const TunedRequest& t) { unchanged.push_back(t.requestHz); };
     return r;
   }
   std::vector<OpenReport> opened;
   std::vector<Answer> finished;
-  std::vector<int> superseded;
+  std::vector<int> superseded;  // kHz
+  std::vector<int> unchanged;   // Hz: the search's request of the first of each run
 };
 
 // An emulated chip behind a gate, served by an EngineRigTarget whose port is open.
 struct GatedChip {
-  GatedChip() {
+  explicit GatedChip(EngineRigTarget::Tuning tuning = {}) {
     auto gated = std::make_unique<GatedPort>(chip);
     gate = gated.get();
     RetuneEngine::Setup setup;
     setup.readBack = [this] { return chip.ReadBack(); };
-    target.Start(std::move(gated), setup);
+    target.Start(std::move(gated), setup, tuning);
     EXPECT_TRUE(loop.TurnUntil([this] { return !journal.opened.empty(); }));
   }
   bool TurnUntil(const std::function<bool()>& done) { return loop.TurnUntil(done); }
   // Asks for `khz` and files its answer.
-  void Set(int khz) {
-    target.SetKHz(khz, [this, khz](const SetResult& r) { answers.push_back({khz, r}); });
+  void Set(int khz) { SetHz(khz * 1000); }
+  void SetHz(int hz) {
+    target.SetHz(hz, [this, hz](const SetResult& r) { answers.push_back({hz / 1000, r}); });
   }
   // Holds the next transfer at its first line operation.
   void HoldNext(int khz) {
@@ -116,8 +119,8 @@ TEST(EngineRigTarget, AnswersEachSetWhenItsTransferHasEndedAndHoldsTheLatchedFre
   const GatedPort::ReleaseAtExit release(*c.gate);
   c.HoldNext(7074);
   c.Set(3500);
-  EXPECT_TRUE(c.answers.empty()) << "nothing is answered inside SetKHz";
-  EXPECT_EQ(c.target.CurrentKHz(), 0);
+  EXPECT_TRUE(c.answers.empty()) << "nothing is answered inside SetHz";
+  EXPECT_EQ(c.target.CurrentHz(), 3500000) << "the newest set, before its transfer";
   EXPECT_EQ(c.target.pendingSets(), 2u);
 
   c.gate->Release();
@@ -127,7 +130,7 @@ TEST(EngineRigTarget, AnswersEachSetWhenItsTransferHasEndedAndHoldsTheLatchedFre
   for (const Answer& a : c.answers) {
     EXPECT_EQ(a.result.outcome, Outcome::Programmed) << a.khz << ": " << a.result.reason;
   }
-  EXPECT_EQ(c.target.CurrentKHz(), 3500);
+  EXPECT_EQ(c.target.CurrentHz(), 3500000);
   EXPECT_EQ(c.chip.latchCount(), 2);
   EXPECT_EQ(c.chip.latchedWord(), WordFor(3500));
   EXPECT_EQ(c.journal.finished.size(), 2u);
@@ -159,13 +162,13 @@ TEST(EngineRigTarget, ANewerSetAnswersTheWaitingOneAtOnceAndTheChipEndsOnTheLast
   EXPECT_EQ(c.answers[3].result.outcome, Outcome::Programmed);
   EXPECT_EQ(c.chip.latchCount(), 2);
   EXPECT_EQ(c.chip.latchedWord(), WordFor(14074));
-  EXPECT_EQ(c.target.CurrentKHz(), 14074);
+  EXPECT_EQ(c.target.CurrentHz(), 14074000);
   EXPECT_EQ(c.journal.superseded, (std::vector<int>{7074, 10100}));
 }
 
 // Through the server: a client is answered while another one's transfer is
-// held, `f` tells the frequency latched so far, and the setter hears only
-// once its transfer is done.
+// held, `f` tells the frequency the chip is getting, and the setter hears
+// only once its transfer is done.
 TEST(EngineRigTarget, ClientsAreAnsweredWhileATransferIsHeld) {
   GatedChip c;
   const GatedPort::ReleaseAtExit release(*c.gate);
@@ -183,7 +186,7 @@ TEST(EngineRigTarget, ClientsAreAnsweredWhileATransferIsHeld) {
   ASSERT_TRUE(setter.SpinUntil([&] { return c.target.pendingSets() == 1; }));
   c.gate->WaitUntilHeld();
   reader.Send("f\nm\n");
-  EXPECT_EQ(reader.Read(11), "0\nUSB\n3000\n");
+  EXPECT_EQ(reader.Read(17), "7074000\nUSB\n3000\n");
   EXPECT_EQ(setter.TakeReceived(), "") << "the set is answered when its transfer has ended";
 
   c.gate->Release();
@@ -192,8 +195,8 @@ TEST(EngineRigTarget, ClientsAreAnsweredWhileATransferIsHeld) {
   EXPECT_EQ(reader.Read(8), "7074000\n");
 }
 
-// A line call that fails part way: RPRT -6's outcome, nothing latched, the
-// frequency held stays, and the next set programs the chip.
+// A line call that fails part way: RPRT -6's outcome, nothing latched, `f`
+// tells the frequency asked for all the same, and the next set programs the chip.
 TEST(EngineRigTarget, AFailedTransferKeepsTheFrequencyAndTheNextSetRecovers) {
   ServerLoop loop;
   Ics307Emulator chip;
@@ -205,19 +208,19 @@ TEST(EngineRigTarget, AFailedTransferKeepsTheFrequencyAndTheNextSetRecovers) {
   target.Start(std::move(recording), {});
   std::vector<Answer> answers;
   for (int khz : {7074, 3500}) {
-    target.SetKHz(khz, [&answers, khz](const SetResult& r) { answers.push_back({khz, r}); });
+    target.SetHz(khz * 1000, [&answers, khz](const SetResult& r) { answers.push_back({khz, r}); });
     ASSERT_TRUE(loop.TurnUntil([&] { return answers.size() == (khz == 7074 ? 1u : 2u); }));
     if (khz == 7074) {
       EXPECT_EQ(answers[0].result.outcome, Outcome::Failed);
       EXPECT_NE(answers[0].result.reason.find("Input/output error [device lost]"),
                 std::string::npos)
           << answers[0].result.reason;
-      EXPECT_EQ(target.CurrentKHz(), 0);
+      EXPECT_EQ(target.CurrentHz(), 7074000);
       EXPECT_EQ(chip.latchCount(), 0);
     }
   }
   EXPECT_EQ(answers[1].result.outcome, Outcome::Programmed) << answers[1].result.reason;
-  EXPECT_EQ(target.CurrentKHz(), 3500);
+  EXPECT_EQ(target.CurrentHz(), 3500000);
   EXPECT_EQ(chip.latchedWord(), WordFor(3500));
   ASSERT_EQ(journal.finished.size(), 2u);
   EXPECT_EQ(journal.finished[0].result.outcome, Outcome::Failed);
@@ -239,14 +242,14 @@ TEST(EngineRigTarget, APortThatCannotOpenIsReportedAndEverySetFailsWithTheReason
   EXPECT_EQ(journal.opened[0].opened.error().fault, LineFault::NoDevice);
 
   std::vector<Answer> answers;
-  target.SetKHz(7074, [&answers](const SetResult& r) { answers.push_back({7074, r}); });
+  target.SetHz(7074000, [&answers](const SetResult& r) { answers.push_back({7074, r}); });
   ASSERT_TRUE(loop.TurnUntil([&] { return answers.size() == 1; }));
   EXPECT_EQ(answers[0].result.outcome, Outcome::Failed);
   EXPECT_NE(answers[0].result.reason.find("on \"/dev/ics307-no-such-device\" failed"),
             std::string::npos)
       << answers[0].result.reason;
   EXPECT_NE(answers[0].result.reason.find("[no such device]"), std::string::npos);
-  EXPECT_EQ(target.CurrentKHz(), 0);
+  EXPECT_EQ(target.CurrentHz(), 7074000) << "a failed set counts, as a failed start does";
 }
 
 // Shutdown lets the held transfer finish and answers it before it returns;
@@ -281,10 +284,69 @@ TEST(EngineRigTarget, ASetBeforeTheStartFails) {
   ServerLoop loop;
   EngineRigTarget target(loop.poster);
   std::vector<SetResult> results;
-  target.SetKHz(7074, [&results](const SetResult& r) { results.push_back(r); });
+  target.SetHz(7074000, [&results](const SetResult& r) { results.push_back(r); });
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].outcome, Outcome::Failed);
-  EXPECT_EQ(target.CurrentKHz(), 0);
+  EXPECT_EQ(target.CurrentHz(), 0);
+}
+
+// Radio programs repeat their sets (gpredict while tracking, WSJT-X's probe
+// F 10136055 then F 10136000, KLog's double F): a set whose word is the one
+// the chip ends on is answered at once, sends nothing and counts for `f`;
+// the log hears of the first of each run of them, and a set sent starts a
+// new run.
+TEST(EngineRigTarget, ASetThatLeavesTheWordAsItIsSendsNothingAndIsToldOncePerRun) {
+  GatedChip c;
+  c.SetHz(10136055);
+  ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 1; }));
+  for (int hz : {10136000, 10136055, 10136400}) {
+    const std::size_t before = c.answers.size();
+    c.SetHz(hz);
+    EXPECT_EQ(c.answers.size(), before + 1) << "answered inside SetHz";
+    EXPECT_EQ(c.answers.back().result.outcome, Outcome::Programmed);
+    EXPECT_EQ(c.target.CurrentHz(), hz);
+  }
+  EXPECT_EQ(c.journal.unchanged, (std::vector<int>{10136000}));
+  c.Set(3500);
+  ASSERT_TRUE(c.TurnUntil([&] { return c.journal.finished.size() == 2; }));
+  c.Set(3500);
+  c.Set(3500);
+  EXPECT_EQ(c.journal.unchanged, (std::vector<int>{10136000, 3500000}));
+  EXPECT_EQ(c.chip.latchCount(), 2);
+  EXPECT_EQ(c.target.pendingSets(), 0u);
+  EXPECT_EQ(c.answers.size(), 7u);
+}
+
+// --always-send: for a chip whose power may drop, every set is transferred.
+TEST(EngineRigTarget, WithRepeatsSentEverySetIsTransferred) {
+  EngineRigTarget::Tuning tuning;
+  tuning.repeats = RetuneEngine::Repeats::Send;
+  GatedChip c(tuning);
+  for (int i = 1; i <= 3; ++i) {
+    c.SetHz(15890035);
+    ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == static_cast<std::size_t>(i); }));
+  }
+  EXPECT_EQ(c.chip.latchCount(), 3);
+  EXPECT_TRUE(c.journal.unchanged.empty());
+  EXPECT_EQ(c.target.CurrentHz(), 15890035);
+}
+
+// With fine tuning the Hz of a set go to the fine search as they are; the
+// default search gets them rounded to whole kHz.
+TEST(EngineRigTarget, TheSearchGetsTheHzWithFineTuningAndWholeKHzWithout) {
+  for (const bool fine : {false, true}) {
+    SCOPED_TRACE(fine ? "fine" : "default");
+    EngineRigTarget::Tuning tuning;
+    tuning.mode.fine = fine;
+    GatedChip c(tuning);
+    EXPECT_EQ(c.target.fineTuning(), fine);
+    c.SetHz(7074501);
+    ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 1; }));
+    const int searched = fine ? 7074501 : 7075000;
+    const DividerSetting setting = Tune(searched, tuning.mode).setting;
+    EXPECT_EQ(c.chip.latchedWord(), WordValue(MakeProgrammingWord(setting)));
+    EXPECT_EQ(c.target.CurrentHz(), 7074501);
+  }
 }
 
 }  // namespace

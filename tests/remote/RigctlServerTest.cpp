@@ -130,7 +130,7 @@ TEST_F(RigctlServerTest, AClientWhoseSetWaitsIsNeverTheOneClosed) {
 
   auto extra = Connect();
   extra->Send("f\n");
-  EXPECT_EQ(extra->Read(2), "0\n");
+  EXPECT_EQ(extra->Read(8), "7074000\n") << "the set waiting counts";
   EXPECT_EQ(idle.front()->ReadUntilClosed(), "");
   EXPECT_EQ(replaced_, (std::vector<std::uint16_t>{idle.front()->localPort()}));
   target_.ReleaseOldest();
@@ -244,10 +244,11 @@ TEST_F(RigctlServerTest, ALaterOutcomeReachesItsClientWhileOthersAreServed) {
   target_.deferred = true;
   auto setter = Connect();
   setter->Send("F 7074000\nf\n");
+  ASSERT_TRUE(setter->SpinUntil([&] { return target_.heldCount() == 1; }));
   auto reader = Connect();
   reader->Send("f\nm\n");
-  EXPECT_EQ(reader->Read(11), "0\nUSB\n3000\n");
-  ASSERT_TRUE(setter->SpinUntil([&] { return target_.heldCount() == 1; }));
+  EXPECT_EQ(reader->Read(17), "7074000\nUSB\n3000\n");
+  EXPECT_EQ(setter->TakeReceived(), "");
   target_.ReleaseOldest();
   EXPECT_EQ(setter->Read(15), "RPRT 0\n7074000\n");
 }

@@ -5,29 +5,34 @@
 #include <vector>
 
 #include "rigctl/RigTarget.h"
+#include "tuning/RequestRange.h"
 
 namespace ics307 {
 
 // A chip behind the protocol for tests: records every request, fails the
 // ones it is told to, and either answers at once or holds the outcome until
-// the test releases it (as a target on the retune engine does).
+// the test releases it (as a target on the retune engine does). `f` reads
+// the newest set taken, whatever became of it.
 class FakeRigTarget : public RigTarget {
  public:
-  void SetKHz(int khz, Completion done) override {
-    requests.push_back(khz);
+  void SetHz(int hz, Completion done) override {
+    requests.push_back(NearestWholeKHz(hz));
+    requestsHz.push_back(hz);
+    currentHz_ = hz;
     const bool fail = failures > 0;
     if (fail) --failures;
     const SetResult result =
         fail ? SetResult::Failed("RTS on /dev/ttyUSB0 failed: Input/output error")
              : SetResult::Programmed();
     if (deferred) {
-      held_.push_back({khz, result, std::move(done)});
+      held_.push_back({result, std::move(done)});
       return;
     }
-    Finish(khz, result, done);
+    done(result);
   }
 
-  int CurrentKHz() const override { return current_; }
+  int CurrentHz() override { return currentHz_; }
+  bool fineTuning() override { return fine; }
 
   // Reports the oldest held request: with the outcome planned when it came,
   // or with the one given.
@@ -41,13 +46,14 @@ class FakeRigTarget : public RigTarget {
   }
   std::size_t heldCount() const { return held_.size(); }
 
-  std::vector<int> requests;
+  std::vector<int> requests;    // the whole kHz the default search is asked for
+  std::vector<int> requestsHz;  // the Hz as the sets sent them
   int failures = 0;       // how many of the next requests fail
   bool deferred = false;  // hold outcomes until Release
+  bool fine = false;      // fine tuning: which sets the session takes
 
  private:
   struct Held {
-    int khz;
     SetResult result;
     Completion done;
   };
@@ -56,15 +62,10 @@ class FakeRigTarget : public RigTarget {
   void ReleaseAt(std::size_t index, SetResult result) {
     Held held = std::move(held_[index]);
     held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
-    Finish(held.khz, result, held.done);
+    held.done(result);
   }
 
-  void Finish(int khz, const SetResult& result, const Completion& done) {
-    if (result.outcome == SetResult::Outcome::Programmed) current_ = khz;
-    done(result);
-  }
-
-  int current_ = 0;
+  int currentHz_ = 0;
   std::deque<Held> held_;
 };
 

@@ -7,79 +7,116 @@
 #include <string>
 
 #include "tuning/RequestRange.h"
+#include "tuning/TunedRequest.h"
 
 namespace ics307 {
 namespace {
 
 using R = HertzRejection;
 
+const TuningMode kDefault{};
+const TuningMode kFine{chip::kReferenceKHz, true};
+
 struct HertzRow {
   std::string text;
-  HertzRejection rejection;
-  int khz;  // when accepted
+  HertzRejection rejection;      // in the default mode
+  HertzRejection fineRejection;  // with fine tuning
+  int hz;                        // when accepted: the Hz as sent, fractions rounded half to even
+  int khz;                       // when accepted: what the default search is asked for
   friend void PrintTo(const HertzRow& row, std::ostream* os) { *os << '"' << row.text << '"'; }
 };
 
+HertzRow Taken(std::string text, int hz, int khz, R fine = R::None) {
+  return {std::move(text), R::None, fine, hz, khz};
+}
+HertzRow Refused(std::string text, R rejection) { return {std::move(text), rejection, rejection, 0, 0}; }
+
 class ReadHertzTable : public testing::TestWithParam<HertzRow> {};
 
-TEST_P(ReadHertzTable, RoundsToWholeKHzOrNamesTheReason) {
+TEST_P(ReadHertzTable, GivesTheWholeHzAsSentOrNamesTheReason) {
   const HertzRow& row = GetParam();
   const HertzReading r = ReadHertzArgument(row.text);
   EXPECT_EQ(r.rejection, row.rejection);
-  EXPECT_EQ(r.khz.has_value(), row.rejection == R::None);
-  if (r.khz) {
-    EXPECT_EQ(*r.khz, row.khz);
+  EXPECT_EQ(r.hz.has_value(), row.rejection == R::None);
+  if (r.hz) {
+    EXPECT_EQ(*r.hz, row.hz);
+    EXPECT_EQ(SearchRequestHz(*r.hz, kDefault), row.khz * 1000);
+  }
+  const HertzReading fine = ReadHertzArgument(row.text, true);
+  EXPECT_EQ(fine.rejection, row.fineRejection);
+  EXPECT_EQ(fine.hz.has_value(), row.fineRejection == R::None);
+  if (fine.hz) {
+    EXPECT_EQ(*fine.hz, row.hz);
+    EXPECT_EQ(SearchRequestHz(*fine.hz, kFine), row.hz) << "fine tuning takes the Hz as they are";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Accepted, ReadHertzTable,
-    testing::Values(HertzRow{"7074000", R::None, 7074}, HertzRow{"7074000.000000", R::None, 7074},
-                    HertzRow{"7074499", R::None, 7074}, HertzRow{"7074500", R::None, 7074},
-                    HertzRow{"7074501", R::None, 7075}, HertzRow{"7075500", R::None, 7076},
-                    HertzRow{"7074500.0000000000000000000000001", R::None, 7075},
-                    HertzRow{"7074499.9999999999999999999999999", R::None, 7074},
-                    HertzRow{"2000000", R::None, kMinRequestKHz},
-                    HertzRow{"1999500", R::None, 2000},  // half, to the even 2000
-                    HertzRow{"30000000", R::None, kMaxRequestKHz},
-                    HertzRow{"30000500", R::None, 30000},
-                    HertzRow{"2001500", R::None, 2002}, HertzRow{"7.074e6", R::None, 7074},
-                    HertzRow{"7.0745E+6", R::None, 7074}, HertzRow{"7074500000e-3", R::None, 7074},
-                    HertzRow{"0.0000000000000000007074e25", R::None, 7074},
-                    HertzRow{".7074e7", R::None, 7074}, HertzRow{"7074000.", R::None, 7074},
-                    HertzRow{"+7074000", R::None, 7074},
-                    HertzRow{"00000000000000000000007074000", R::None, 7074}));
+    testing::Values(Taken("7074000", 7074000, 7074), Taken("7074000.000000", 7074000, 7074),
+                    Taken("15890035", 15890035, 15890), Taken("7074499", 7074499, 7074),
+                    Taken("7074500", 7074500, 7074), Taken("7074501", 7074501, 7075),
+                    Taken("7075500", 7075500, 7076),
+                    // The search gets the Hz as read: the hair above 7074500 is gone by then.
+                    Taken("7074500.0000000000000000000000001", 7074500, 7074),
+                    Taken("7074499.9999999999999999999999999", 7074500, 7074),
+                    Taken("7074000.5", 7074000, 7074),  // half a Hz, to the even neighbour
+                    Taken("7074001.5", 7074002, 7074), Taken("7074000.5000001", 7074001, 7074),
+                    Taken("2000000", kMinRequestHz, kMinRequestKHz),
+                    Taken("1999999.5", kMinRequestHz, kMinRequestKHz),
+                    Taken("30000000", kMaxRequestHz, kMaxRequestKHz),
+                    Taken("30000000.5", kMaxRequestHz, kMaxRequestKHz),
+                    Taken("2001500", 2001500, 2002), Taken("7.074e6", 7074000, 7074),
+                    Taken("7.0745E+6", 7074500, 7074), Taken("7074500000e-3", 7074500, 7074),
+                    Taken("0.0000000000000000007074e25", 7074000, 7074),
+                    Taken(".7074e7", 7074000, 7074), Taken("7074000.", 7074000, 7074),
+                    Taken("+7074000", 7074000, 7074),
+                    Taken("00000000000000000000007074000", 7074000, 7074)));
+
+// Within half a kHz of the range the default search takes a set at the
+// range's end; fine tuning takes the Hz as `set --fine` does, and refuses them.
+INSTANTIATE_TEST_SUITE_P(
+    OnlyTheDefaultSearchTakes, ReadHertzTable,
+    testing::Values(Taken("1999500", 1999500, 2000, R::OutOfRange),  // half, to the even 2000
+                    Taken("1999999.4", 1999999, 2000, R::OutOfRange),
+                    Taken("30000500", 30000500, 30000, R::OutOfRange),
+                    Taken("30000001", 30000001, 30000, R::OutOfRange)));
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, ReadHertzTable,
-    testing::Values(HertzRow{"1999499.99", R::OutOfRange, 0},
-                    HertzRow{"30000500.01", R::OutOfRange, 0},
-                    HertzRow{"30000501", R::OutOfRange, 0}, HertzRow{"0", R::OutOfRange, 0},
-                    HertzRow{"-0", R::OutOfRange, 0}, HertzRow{"-7074000", R::OutOfRange, 0},
-                    HertzRow{"1e999999999999999999999", R::OutOfRange, 0},
-                    HertzRow{"7074000e-999999999999999", R::OutOfRange, 0},
-                    HertzRow{"99999999999999999999999999999", R::OutOfRange, 0},
-                    HertzRow{"", R::Malformed, 0}, HertzRow{".", R::Malformed, 0},
-                    HertzRow{"+", R::Malformed, 0}, HertzRow{"nan", R::Malformed, 0},
-                    HertzRow{"NaN", R::Malformed, 0}, HertzRow{"inf", R::Malformed, 0},
-                    HertzRow{"-infinity", R::Malformed, 0}, HertzRow{"0x6BF0D0", R::Malformed, 0},
-                    HertzRow{"7074000Hz", R::Malformed, 0}, HertzRow{"7074 000", R::Malformed, 0},
-                    HertzRow{"7074000.0.0", R::Malformed, 0}, HertzRow{"e6", R::Malformed, 0},
-                    HertzRow{"7074e", R::Malformed, 0}, HertzRow{"7074e+", R::Malformed, 0},
-                    HertzRow{"--7074000", R::Malformed, 0}, HertzRow{"+-7074000", R::Malformed, 0},
-                    HertzRow{"7,074,000", R::Malformed, 0},
-                    HertzRow{"\xef\xbc\x97\xef\xbc\x90\xef\xbc\x97\xef\xbc\x94", R::Malformed, 0}));
+    testing::Values(Refused("1999499.99", R::OutOfRange), Refused("30000500.01", R::OutOfRange),
+                    Refused("30000501", R::OutOfRange), Refused("0", R::OutOfRange),
+                    Refused("-0", R::OutOfRange), Refused("-7074000", R::OutOfRange),
+                    Refused("1e999999999999999999999", R::OutOfRange),
+                    Refused("7074000e-999999999999999", R::OutOfRange),
+                    Refused("99999999999999999999999999999", R::OutOfRange),
+                    Refused("", R::Malformed), Refused(".", R::Malformed), Refused("+", R::Malformed),
+                    Refused("nan", R::Malformed), Refused("NaN", R::Malformed),
+                    Refused("inf", R::Malformed), Refused("-infinity", R::Malformed),
+                    Refused("0x6BF0D0", R::Malformed), Refused("7074000Hz", R::Malformed),
+                    Refused("7074 000", R::Malformed), Refused("7074000.0.0", R::Malformed),
+                    Refused("e6", R::Malformed), Refused("7074e", R::Malformed),
+                    Refused("7074e+", R::Malformed), Refused("--7074000", R::Malformed),
+                    Refused("+-7074000", R::Malformed), Refused("7,074,000", R::Malformed),
+                    Refused("\xef\xbc\x97\xef\xbc\x90\xef\xbc\x97\xef\xbc\x94", R::Malformed)));
 
 // Every whole kHz and the half-way points between them, written as Hamlib's
-// client writes them: the half goes to the even neighbour, a hair above it up.
+// client writes them: they read as sent, and the default search gets the
+// half at the even neighbour, a Hz above it the next kHz up.
 TEST(ReadHertz, EveryHalfWayPointOfTheRangeGoesToTheEvenNeighbour) {
+  const auto searched = [](const std::string& text) {
+    const HertzReading r = ReadHertzArgument(text);
+    return r.hz ? SearchRequestHz(*r.hz, kDefault) / 1000 : 0;
+  };
   for (int khz = kMinRequestKHz; khz < kMaxRequestKHz; ++khz) {
     const std::string whole = std::to_string(khz) + "000.000000";
     const std::string half = std::to_string(khz) + "500.000000";
-    const std::string above = std::to_string(khz) + "500.000001";
-    ASSERT_EQ(ReadHertzArgument(whole).khz, khz) << whole;
-    ASSERT_EQ(ReadHertzArgument(half).khz, khz % 2 == 0 ? khz : khz + 1) << half;
-    ASSERT_EQ(ReadHertzArgument(above).khz, khz + 1) << above;
+    const std::string above = std::to_string(khz) + "500.500001";
+    ASSERT_EQ(ReadHertzArgument(whole).hz, khz * 1000) << whole;
+    ASSERT_EQ(ReadHertzArgument(half).hz, khz * 1000 + 500) << half;
+    ASSERT_EQ(searched(whole), khz) << whole;
+    ASSERT_EQ(searched(half), khz % 2 == 0 ? khz : khz + 1) << half;
+    ASSERT_EQ(searched(above), khz + 1) << above;
   }
 }
 
@@ -90,9 +127,15 @@ TEST(ReadHertz, AnyByteStringGivesAConsistentAnswer) {
     std::string text(rng() % 24, ' ');
     for (char& c : text) c = alphabet[rng() % alphabet.size()];
     const HertzReading r = ReadHertzArgument(text);
-    ASSERT_EQ(r.khz.has_value(), r.rejection == R::None) << text;
-    if (r.khz) {
-      ASSERT_TRUE(IsValidRequest(*r.khz)) << text;
+    ASSERT_EQ(r.hz.has_value(), r.rejection == R::None) << text;
+    if (r.hz) {
+      ASSERT_TRUE(IsValidRequest(NearestWholeKHz(*r.hz))) << text;
+    }
+    const HertzReading fine = ReadHertzArgument(text, true);
+    ASSERT_EQ(fine.hz.has_value(), fine.rejection == R::None) << text;
+    if (fine.hz) {
+      ASSERT_TRUE(IsValidRequestHz(*fine.hz)) << text;
+      ASSERT_EQ(fine.hz, r.hz) << "whatever fine tuning takes, the default search takes too";
     }
   }
 }

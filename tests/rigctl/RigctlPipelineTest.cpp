@@ -88,7 +88,7 @@ TEST_F(Pipeline, ReadAheadIsBounded) {
   EXPECT_EQ(session.buffered(), 0u);
   std::string expected;
   for (std::size_t i = 0; i < sets; ++i) expected += kOk;
-  EXPECT_EQ(replies, expected + "0\n");
+  EXPECT_EQ(replies, expected + std::to_string(2000000 + (sets - 1) * 1000) + "\n");
 }
 
 // The bound stops reading after the line it falls in: a line that is one
@@ -134,7 +134,7 @@ TEST_F(Pipeline, AtTheEndOfInputEverySetIsAnsweredBeforeTheClose) {
   out = session.Take();
   EXPECT_EQ(out.reply, kOk);
   EXPECT_TRUE(out.close);
-  EXPECT_EQ(target.CurrentKHz(), 14074);
+  EXPECT_EQ(target.CurrentHz(), 14074000);
 }
 
 TEST_F(Pipeline, TheEndOfInputReadsWhatWasHeldBackToo) {

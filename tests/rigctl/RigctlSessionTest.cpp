@@ -135,16 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
                     SessionRow{"F 7074000\xe2\x82\n", kInvalid, {}},  // cut short
                     SessionRow{"\x04\nf\n", std::string(kInvalid) + "0\n", {}}));
 
-// The frequency argument: whole kHz, halves to even, 2000..30000 kHz.
+// The frequency argument: `f` reads it back in whole Hz as sent (a fraction
+// rounded half to even); the default search gets those Hz rounded to whole
+// kHz, halves to even, and takes what rounds to 2000..30000 kHz. The search
+// gets what `f` tells, so a client that sets again what it read gets the same word.
 INSTANTIATE_TEST_SUITE_P(
     Frequencies, RigctlSessionTable,
-    testing::Values(SessionRow{"F 7074499.999\n", kOk, {7074}},
-                    SessionRow{"F 7074500\n", kOk, {7074}},
-                    SessionRow{"F 7075500\n", kOk, {7076}},
-                    SessionRow{"F 7074500.000000001\n", kOk, {7075}},
-                    SessionRow{"F 7075499.99999999999999999999\n", kOk, {7075}},
-                    SessionRow{"F 1999500\n", kOk, {2000}},
-                    SessionRow{"F 30000500\n", kOk, {30000}},
+    testing::Values(SessionRow{"F 7074499.999\nf\n", std::string(kOk) + "7074500\n", {7074}},
+                    SessionRow{"F 7074500\nf\n", std::string(kOk) + "7074500\n", {7074}},
+                    SessionRow{"F 7075500\nf\n", std::string(kOk) + "7075500\n", {7076}},
+                    SessionRow{"F 15890035\nf\n", std::string(kOk) + "15890035\n", {15890}},
+                    SessionRow{"F 7074500.000000001\nf\n", std::string(kOk) + "7074500\n", {7074}},
+                    SessionRow{"F 7075499.99999999999999999999\nf\n", std::string(kOk) + "7075500\n",
+                               {7076}},
+                    SessionRow{"F 1999500\nf\n", std::string(kOk) + "1999500\n", {2000}},
+                    SessionRow{"F 30000500\nf\n", std::string(kOk) + "30000500\n", {30000}},
                     SessionRow{"F 7.074e6\n", kOk, {7074}},
                     SessionRow{"F 70745E2\n", kOk, {7074}},
                     SessionRow{"F +7074000\n", kOk, {7074}},
@@ -162,13 +167,28 @@ INSTANTIATE_TEST_SUITE_P(
                     SessionRow{"F 7074000Hz\n", kInvalid, {}},
                     SessionRow{"F 7,074,000\n", kInvalid, {}}));
 
+// With fine tuning the Hz go to the search as they are, and only those
+// within 2000000..30000000 Hz are taken, as `set --fine` takes its requests.
+TEST(RigctlSession, WithFineTuningTheHzAreTakenAsSetFineTakesThem) {
+  FakeRigTarget target;
+  target.fine = true;
+  RigModeState modes;
+  RigctlSession session(target, modes);
+  const RigctlSession::Output out =
+      session.Feed("F 1999500\nF 30000001\nF 7074500.4\nf\nF 2000000\nF 30000000\n");
+  EXPECT_EQ(out.reply, std::string(kInvalid) + kInvalid + kOk + "7074500\n" + kOk + kOk);
+  EXPECT_EQ(target.requestsHz, (std::vector<int>{7074500, 2000000, 30000000}));
+}
+
+// A failed set still counts for `f`: the chip ends on it once the next set
+// succeeds.
 TEST(RigctlSession, AFailedTransferAnswersIoErrorAndTheNextSetTriesAgain) {
   FakeRigTarget target;
   target.failures = 1;
   RigModeState modes;
   RigctlSession session(target, modes);
   const RigctlSession::Output out = session.Feed("F 7074000\nf\nF 7074000\nf\n");
-  EXPECT_EQ(out.reply, std::string(kIoError) + "0\n" + kOk + "7074000\n");
+  EXPECT_EQ(out.reply, std::string(kIoError) + "7074000\n" + kOk + "7074000\n");
   EXPECT_FALSE(out.close);
   EXPECT_EQ(target.requests, (std::vector<int>{7074, 7074}));
 }
@@ -187,7 +207,9 @@ TEST(RigctlSession, LaterOutcomesKeepTheRepliesInOrder) {
   EXPECT_EQ(first.Feed("F 7074000\nf\nF 3500000\n").reply, "");
   EXPECT_TRUE(first.setPending());
   EXPECT_EQ(target.requests, (std::vector<int>{7074, 3500}));
-  EXPECT_EQ(second.Feed("f\nm\n").reply, "0\nUSB\n3000\n");
+  // The other client reads the newest set taken; the first reads its own
+  // set before its next one.
+  EXPECT_EQ(second.Feed("f\nm\n").reply, "3500000\nUSB\n3000\n");
 
   target.ReleaseOldest();
   EXPECT_EQ(ready, 1);
@@ -219,7 +241,7 @@ TEST(RigctlSession, AnOutcomeAfterTheClientHasGoneIsDropped) {
     session.Feed("F 7074000\nf\n");
   }
   target.ReleaseOldest();  // must not reach the destroyed session
-  EXPECT_EQ(target.CurrentKHz(), 7074);
+  EXPECT_EQ(target.CurrentHz(), 7074000);
 }
 
 TEST(RigctlSession, NothingIsAnsweredAfterTheSessionClosed) {

@@ -21,6 +21,7 @@
 #include "emulator/Ics307Emulator.h"
 #include "serial/SerialLinePort.h"
 #include "tuning/FindDividers.h"
+#include "tuning/TunedRequest.h"
 #include "usecase/RetuneEngine.h"
 
 namespace ics307 {
@@ -29,6 +30,9 @@ namespace {
 constexpr int kAdapterLatencyUs = 1000;  // one line change through an FTDI adapter on Linux
 
 std::uint32_t WordFor(int request) { return WordValue(MakeProgrammingWord(FindDividers(request))); }
+
+// A request of `khz` worked out in the default mode, as the window submits it.
+TunedRequest Request(int khz) { return Tune(khz * 1000, TuningMode{}); }
 
 using Latches = LineLog::Latches;
 Latches ReplayLatches(const LineLog& log) { return log.ReplayIntoFreshChip(); }
@@ -54,7 +58,7 @@ struct SerialEngine {
     return reports;
   }
   TransferReport Send(int request) {
-    EXPECT_TRUE(engine.Submit(request));
+    EXPECT_TRUE(engine.Submit(Request(request)));
     engine.WaitForIdle();
     return finished().back();
   }
@@ -143,7 +147,7 @@ TEST(RetuneEngineSerial, AFaultAtAnyLineSettingLatchesNothingAndTheNextRequestRe
     const Latches next = ReplayLatches(lines.TakeLog());
     EXPECT_EQ(next.words, std::vector<std::uint32_t>{WordFor(2011)});
     EXPECT_FALSE(next.faulty);
-    EXPECT_EQ(e.engine.progress().sent, 2011);
+    EXPECT_EQ(e.engine.progress().sent, 2011 * 1000);
   }
 }
 
@@ -155,18 +159,18 @@ TEST(RetuneEngineSerial, ABurstThroughASlowAdapterEndsOnTheLastRequest) {
   ASSERT_TRUE(lines.ok());
   lines.Apply(0, kAdapterLatencyUs);
   SerialEngine e(lines);
-  for (int request = 2001; request <= 2030; ++request) ASSERT_TRUE(e.engine.Submit(request));
+  for (int request = 2001; request <= 2030; ++request) ASSERT_TRUE(e.engine.Submit(Request(request)));
   e.engine.WaitForIdle();
 
   const std::vector<TransferReport> reports = e.finished();
   ASSERT_FALSE(reports.empty());
-  EXPECT_EQ(reports.back().request, 2030);
+  EXPECT_EQ(reports.back().requestHz, 2030 * 1000);
   std::vector<std::uint32_t> sent;
   for (const TransferReport& r : reports) {
-    EXPECT_TRUE(r.ok()) << r.request;
-    sent.push_back(WordFor(r.request));
+    EXPECT_TRUE(r.ok()) << r.requestHz;
+    sent.push_back(WordFor(r.requestHz / 1000));
   }
-  for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_LT(reports[i - 1].request, reports[i].request);
+  for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_LT(reports[i - 1].requestHz, reports[i].requestHz);
   const LineLog log = lines.TakeLog();
   const Latches latches = ReplayLatches(log);
   EXPECT_FALSE(latches.faulty);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,8 @@
 #include "chiplink/RecordingPort.h"
 #include "emulator/Ics307Emulator.h"
 #include "tuning/FindDividers.h"
+#include "tuning/RequestRange.h"
+#include "tuning/TunedRequest.h"
 
 namespace ics307 {
 namespace {
@@ -41,13 +44,24 @@ constexpr std::size_t kOpenCalls = 2;  // OPENCOM, TIMEINIT
 
 std::uint32_t WordFor(int request) { return WordValue(MakeProgrammingWord(FindDividers(request))); }
 
+// A request of `khz`, worked out as the window does before it submits it.
+// One outside the range is left unsearched: the engine refuses it unseen.
+TunedRequest Request(int khz) {
+  if (!IsValidRequest(khz)) {
+    TunedRequest outside;
+    outside.requestHz = khz * 1000;
+    return outside;
+  }
+  return Tune(khz * 1000, TuningMode{});
+}
+
 // What the callbacks were told, in order, and on which threads.
 class Journal {
  public:
   RetuneEngine::Callbacks Callbacks() {
     RetuneEngine::Callbacks c;
     c.opened = [this](const OpenReport& r) { Note([&] { opened_ = r; }); };
-    c.started = [this](int request) { Note([&] { started_.push_back(request); }); };
+    c.started = [this](int requestHz) { Note([&] { started_.push_back(requestHz / 1000); }); };
     c.finished = [this](const TransferReport& r) { Note([&] { finished_.push_back(r); }); };
     return c;
   }
@@ -71,7 +85,7 @@ class Journal {
 
   mutable std::mutex mutex_;
   std::optional<OpenReport> opened_;
-  std::vector<int> started_;
+  std::vector<int> started_;  // kHz
   std::vector<TransferReport> finished_;
   std::set<std::thread::id> threads_;
 };
@@ -131,10 +145,10 @@ TEST(RetuneEngine, OpensOnItsOwnThreadUsesThePortFromThereOnlyAndReleasesItThere
     ASSERT_TRUE(opened->chip.has_value());
     EXPECT_FALSE(opened->chip->latchedWord.has_value());
 
-    ASSERT_TRUE(engine.Submit(3500));
+    ASSERT_TRUE(engine.Submit(Request(3500)));
     engine.WaitForIdle();
     EXPECT_EQ(chip.latchedWord(), WordFor(3500));
-    EXPECT_EQ(engine.progress().sent, 3500);
+    EXPECT_EQ(engine.progress().sent, 3500 * 1000);
   }
   const std::set<std::thread::id> callers = watch->callingThreads();
   ASSERT_EQ(callers.size(), 1u);
@@ -160,10 +174,10 @@ TEST(RetuneEngine, RequestsArrivingDuringATransferCollapseIntoTheLastOne) {
   engine.WaitForIdle();
 
   gate.Arm();
-  ASSERT_TRUE(engine.Submit(2001));
+  ASSERT_TRUE(engine.Submit(Request(2001)));
   gate.WaitUntilHeld();
-  for (int request = 2002; request <= 2030; ++request) ASSERT_TRUE(engine.Submit(request));
-  EXPECT_EQ(engine.progress().submitted, 2030);
+  for (int request = 2002; request <= 2030; ++request) ASSERT_TRUE(engine.Submit(Request(request)));
+  EXPECT_EQ(engine.progress().submitted, 2030 * 1000);
   EXPECT_FALSE(engine.progress().idle);
   gate.Release();
   engine.WaitForIdle();
@@ -171,8 +185,8 @@ TEST(RetuneEngine, RequestsArrivingDuringATransferCollapseIntoTheLastOne) {
   EXPECT_EQ(journal.started(), (std::vector<int>{2001, 2030}));
   const std::vector<TransferReport> finished = journal.finished();
   ASSERT_EQ(finished.size(), 2u);
-  for (const TransferReport& r : finished) EXPECT_TRUE(r.ok()) << r.request;
-  EXPECT_EQ(finished.back().request, 2030);
+  for (const TransferReport& r : finished) EXPECT_TRUE(r.ok()) << r.requestHz;
+  EXPECT_EQ(finished.back().requestHz, 2030 * 1000);
   EXPECT_EQ(finished.back().setting, FindDividers(2030));
   ASSERT_TRUE(finished.back().chip.has_value());
   EXPECT_EQ(finished.back().chip->latchedWord, WordFor(2030));
@@ -181,7 +195,7 @@ TEST(RetuneEngine, RequestsArrivingDuringATransferCollapseIntoTheLastOne) {
   EXPECT_FALSE(decoded.faulty);
   EXPECT_TRUE(chip.faults().empty());
   EXPECT_EQ(chip.latchedWord(), WordFor(2030));
-  EXPECT_EQ(engine.progress().sent, 2030);
+  EXPECT_EQ(engine.progress().sent, 2030 * 1000);
   EXPECT_TRUE(engine.progress().idle);
 }
 
@@ -209,7 +223,7 @@ TEST(RetuneEngine, TicketsTellWhichRequestEachTransferSentAndWhichOneWasReplaced
   gate.Arm();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.request);
-    const RetuneEngine::Submission s = engine.SubmitTracked(row.request);
+    const RetuneEngine::Submission s = engine.SubmitTracked(Request(row.request));
     EXPECT_EQ(s.ticket, row.ticket);
     EXPECT_EQ(s.replaced, row.replaced);
     if (row.ticket == 1) gate.WaitUntilHeld();
@@ -220,14 +234,141 @@ TEST(RetuneEngine, TicketsTellWhichRequestEachTransferSentAndWhichOneWasReplaced
   const std::vector<TransferReport> finished = journal.finished();
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_EQ(finished[0].ticket, 1u);
-  EXPECT_EQ(finished[0].request, 3500);
+  EXPECT_EQ(finished[0].requestHz, 3500 * 1000);
   EXPECT_EQ(finished[1].ticket, 4u);
-  EXPECT_EQ(finished[1].request, 7002);
+  EXPECT_EQ(finished[1].requestHz, 7002 * 1000);
   EXPECT_EQ(chip.latchedWord(), WordFor(7002));
   // Nothing waits once the engine is idle, so the next one replaces nothing.
-  const RetuneEngine::Submission next = engine.SubmitTracked(8000);
+  const RetuneEngine::Submission next = engine.SubmitTracked(Request(8000));
   EXPECT_EQ(next.ticket, 5u);
   EXPECT_EQ(next.replaced, 0u);
+}
+
+// A request whose word the chip ends on already, submitted with
+// Repeats::Skip, is not taken: the word compared is the waiting request's,
+// else the running transfer's, else the one latched last without failure.
+// Whether sent or not, the chip ends on the word asked for.
+struct RepeatRig {
+  RepeatRig() { engine.WaitForIdle(); }
+  // Holds the next transfer, of `khz`, at its first line operation.
+  void Hold(int khz) {
+    gate.Arm();
+    ASSERT_TRUE(engine.Submit(Request(khz)));
+    gate.WaitUntilHeld();
+  }
+  void Programmed(int khz) {
+    ASSERT_TRUE(engine.Submit(Request(khz)));
+    engine.WaitForIdle();
+  }
+
+  Ics307Emulator chip;
+  RecordingPort recording{&chip};
+  GatedPort gate{recording};
+  Journal journal;
+  RetuneEngine engine{gate, SetupFor(journal, &chip)};
+  GatedPort::ReleaseAtExit release{gate};  // first gone: the engine's shutdown waits for nothing
+};
+
+struct RepeatRow {
+  const char* name;
+  std::function<void(RepeatRig&)> before;
+  int repeat;  // kHz, submitted with Repeats::Skip
+  bool unchanged;
+  int transfers;  // in all, once idle
+};
+
+TEST(RetuneEngine, ARequestForTheWordTheChipEndsOnIsNotTakenWhenRepeatsAreSkipped) {
+  const std::vector<RepeatRow> rows = {
+      {"nothing sent yet", [](RepeatRig&) {}, 3500, false, 1},
+      {"the word latched last", [](RepeatRig& r) { r.Programmed(3500); }, 3500, true, 1},
+      {"another word than the one latched", [](RepeatRig& r) { r.Programmed(3500); }, 7000, false, 2},
+      {"the running transfer's word", [](RepeatRig& r) { r.Hold(3500); }, 3500, true, 1},
+      {"the waiting request's word",
+       [](RepeatRig& r) {
+         r.Hold(3500);
+         ASSERT_TRUE(r.engine.Submit(Request(7000)));
+       },
+       7000, true, 2},
+      {"the running word while another waits: it replaces the waiting one",
+       [](RepeatRig& r) {
+         r.Hold(3500);
+         ASSERT_TRUE(r.engine.Submit(Request(7000)));
+       },
+       3500, false, 2},
+      {"the word of a transfer that failed",
+       [](RepeatRig& r) {
+         r.recording.FailCall(10, LineFault::DeviceLost, "Input/output error");
+         r.Programmed(3500);
+       },
+       3500, false, 2},
+  };
+  for (const RepeatRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    RepeatRig rig;
+    row.before(rig);
+    const RetuneEngine::Submission s =
+        rig.engine.SubmitTracked(Request(row.repeat), RetuneEngine::Repeats::Skip);
+    EXPECT_EQ(s.unchanged, row.unchanged);
+    EXPECT_EQ(s.ticket == 0, row.unchanged);
+    if (row.unchanged) {
+      EXPECT_EQ(s.replaced, 0u);
+    }
+    rig.gate.Release();
+    rig.engine.WaitForIdle();
+    EXPECT_EQ(static_cast<int>(rig.journal.finished().size()), row.transfers);
+    EXPECT_EQ(rig.chip.latchedWord(), WordFor(row.repeat));
+  }
+}
+
+// Passes every call on to the emulated chip, but once told sends the next
+// data level inverted: every line call succeeds and the chip latches
+// another word, as a line that loses a bit would.
+class BitFlippingPort : public LinePort {
+ public:
+  explicit BitFlippingPort(Ics307Emulator& chip) : chip_(chip) {}
+  std::atomic<bool> flipNext{false};
+  LineStatus OPENCOM(std::string_view name) override { return chip_.OPENCOM(name); }
+  LineStatus TIMEINIT() override { return chip_.TIMEINIT(); }
+  LineStatus DELAY(double ms) override { return chip_.DELAY(ms); }
+  LineStatus TXD(int level) override { return chip_.TXD(flipNext.exchange(false) ? 1 - level : level); }
+  LineStatus RTS(int level) override { return chip_.RTS(level); }
+  LineStatus DTR(int level) override { return chip_.DTR(level); }
+
+ private:
+  Ics307Emulator& chip_;
+};
+
+// A transfer whose line calls all worked but whose chip, read back, latched
+// another word leaves no word latched: the same request is sent again.
+TEST(RetuneEngine, AWordTheChipReadBackDidNotLatchIsSentAgain) {
+  Ics307Emulator chip;
+  BitFlippingPort port(chip);
+  Journal journal;
+  RetuneEngine engine(port, SetupFor(journal, &chip));
+  engine.WaitForIdle();
+  port.flipNext = true;
+  ASSERT_TRUE(engine.Submit(Request(3500)));
+  engine.WaitForIdle();
+  ASSERT_TRUE(journal.finished().at(0).ok());
+  ASSERT_NE(chip.latchedWord(), WordFor(3500));
+
+  const RetuneEngine::Submission again = engine.SubmitTracked(Request(3500), RetuneEngine::Repeats::Skip);
+  EXPECT_FALSE(again.unchanged);
+  EXPECT_NE(again.ticket, 0u);
+  engine.WaitForIdle();
+  EXPECT_EQ(chip.latchedWord(), WordFor(3500));
+  EXPECT_TRUE(engine.SubmitTracked(Request(3500), RetuneEngine::Repeats::Skip).unchanged);
+}
+
+// Repeats::Send, the window's own changes: the word goes out every time.
+TEST(RetuneEngine, ARequestForTheLatchedWordIsSentWhenRepeatsAreSent) {
+  RepeatRig rig;
+  rig.Programmed(3500);
+  const RetuneEngine::Submission s = rig.engine.SubmitTracked(Request(3500));
+  EXPECT_NE(s.ticket, 0u);
+  EXPECT_FALSE(s.unchanged);
+  rig.engine.WaitForIdle();
+  EXPECT_EQ(rig.chip.latchCount(), 2);
 }
 
 // Requests as fast as a caller can make them, on ports whose line changes
@@ -241,7 +382,7 @@ TEST_P(FreeRunningBurst, EndsOnTheLastRequestWithEveryWordWhole) {
   auto watch = std::make_shared<PortWatch>();
   Journal journal;
   RetuneEngine engine(std::make_unique<WatchedPort>(slow, watch), SetupFor(journal, &chip));
-  for (int request = 2001; request <= 2030; ++request) ASSERT_TRUE(engine.Submit(request));
+  for (int request = 2001; request <= 2030; ++request) ASSERT_TRUE(engine.Submit(Request(request)));
   engine.WaitForIdle();
 
   const std::vector<int> started = journal.started();
@@ -275,7 +416,7 @@ TEST_P(FailingCall, IsReportedAndTheNextRequestRecovers) {
   port.ClearCalls();
 
   port.FailCall(k, LineFault::DeviceLost, "Input/output error");
-  ASSERT_TRUE(engine.Submit(2001));
+  ASSERT_TRUE(engine.Submit(Request(2001)));
   engine.WaitForIdle();
   ASSERT_EQ(port.calls().size(), k);  // nothing after the failure
   const LineCall failed = port.calls().back();
@@ -288,13 +429,13 @@ TEST_P(FailingCall, IsReportedAndTheNextRequestRecovers) {
   const bool afterTheLatch = k == kTransferCalls;  // only the last pause follows DTR's rise
   EXPECT_EQ(chip.latchCount(), afterTheLatch ? 1 : 0);
 
-  ASSERT_TRUE(engine.Submit(2011));
+  ASSERT_TRUE(engine.Submit(Request(2011)));
   engine.WaitForIdle();
   finished = journal.finished();
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_TRUE(finished[1].ok());
   EXPECT_EQ(chip.latchedWord(), WordFor(2011));
-  EXPECT_EQ(engine.progress().sent, 2011);
+  EXPECT_EQ(engine.progress().sent, 2011 * 1000);
   // A frame broken off with DTR low leaves bits in the shift register that
   // the next word pushes out; the chip counts them, and nothing else.
   for (const ProtocolFault& f : chip.faults()) EXPECT_EQ(f.kind, ProtocolFault::Kind::BitCount);
@@ -333,14 +474,14 @@ TEST(RetuneEngine, WhatThePortThrowsIsReportedAndTheWorkerGoesOn) {
   EXPECT_EQ(journal.opened()->thrown, std::optional<std::string>("backend broke"));
   EXPECT_FALSE(journal.opened()->ok());
 
-  ASSERT_TRUE(engine.Submit(3500));
+  ASSERT_TRUE(engine.Submit(Request(3500)));
   engine.WaitForIdle();
   ASSERT_EQ(journal.finished().size(), 1u);
   EXPECT_EQ(journal.finished()[0].thrown, std::optional<std::string>("backend broke"));
   EXPECT_FALSE(journal.finished()[0].ok());
 
   port.throwing = false;
-  ASSERT_TRUE(engine.Submit(7000));
+  ASSERT_TRUE(engine.Submit(Request(7000)));
   engine.WaitForIdle();
   ASSERT_EQ(journal.finished().size(), 2u);
   EXPECT_TRUE(journal.finished()[1].ok());
@@ -360,12 +501,12 @@ TEST(RetuneEngine, ShutdownFinishesTheRunningTransferAndDropsTheWaitingOne) {
   engine.WaitForIdle();
 
   gate.Arm();
-  ASSERT_TRUE(engine.Submit(3500));
+  ASSERT_TRUE(engine.Submit(Request(3500)));
   gate.WaitUntilHeld();
-  ASSERT_TRUE(engine.Submit(7000));
+  ASSERT_TRUE(engine.Submit(Request(7000)));
   auto shutdown = std::async(std::launch::async, [&] { engine.Shutdown(); });
   // Shutdown has begun once the engine refuses new requests.
-  while (engine.Submit(8000)) std::this_thread::yield();
+  while (engine.Submit(Request(8000))) std::this_thread::yield();
   EXPECT_FALSE(watch->destroyedOn().has_value());
   gate.Release();
   shutdown.get();
@@ -377,7 +518,7 @@ TEST(RetuneEngine, ShutdownFinishesTheRunningTransferAndDropsTheWaitingOne) {
   EXPECT_EQ(chip.latchedWord(), WordFor(3500));
   ASSERT_TRUE(watch->destroyedOn().has_value());
   EXPECT_EQ(watch->callingThreads(), std::set<std::thread::id>{*watch->destroyedOn()});
-  EXPECT_FALSE(engine.Submit(3500));
+  EXPECT_FALSE(engine.Submit(Request(3500)));
   engine.WaitForIdle();  // returns at once after the end
   engine.Shutdown();     // and so does a second shutdown
 }
@@ -386,12 +527,12 @@ TEST(RetuneEngine, RefusesRequestsOutsideTheRangeAndSendsNothingForThem) {
   Ics307Emulator chip;
   RecordingPort port(&chip);
   RetuneEngine engine(port, {});
-  for (int request : {1999, 30001, -1, 0}) EXPECT_FALSE(engine.Submit(request)) << request;
+  for (int request : {1999, 30001, -1, 0}) EXPECT_FALSE(engine.Submit(Request(request))) << request;
   engine.WaitForIdle();
   EXPECT_EQ(port.calls().size(), kOpenCalls);
   EXPECT_FALSE(engine.progress().submitted.has_value());
-  EXPECT_TRUE(engine.Submit(2000));
-  EXPECT_TRUE(engine.Submit(30000));
+  EXPECT_TRUE(engine.Submit(Request(2000)));
+  EXPECT_TRUE(engine.Submit(Request(30000)));
   engine.WaitForIdle();
   EXPECT_EQ(chip.latchedWord(), WordFor(30000));
 }
@@ -402,9 +543,9 @@ TEST(RetuneEngine, ACallbackThatThrowsIsKeptAndTheWorkGoesOn) {
   RetuneEngine::Setup setup;
   setup.callbacks.finished = [](const TransferReport&) { throw std::runtime_error("window gone"); };
   RetuneEngine engine(chip, setup);
-  ASSERT_TRUE(engine.Submit(3500));
+  ASSERT_TRUE(engine.Submit(Request(3500)));
   engine.WaitForIdle();
-  ASSERT_TRUE(engine.Submit(7000));
+  ASSERT_TRUE(engine.Submit(Request(7000)));
   engine.WaitForIdle();
   EXPECT_EQ(chip.latchCount(), 2);
   EXPECT_EQ(engine.progress().callbackFailure, std::optional<std::string>("window gone"));

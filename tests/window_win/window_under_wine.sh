@@ -18,6 +18,7 @@
 #     "Emulierter Chip"; a choice switches the port and is remembered in
 #     %APPDATA%\ics307\ics307.ini; "Fernsteuerung (…)" stops and starts the
 #     server on the --listen address (a free port, never rigctld's 4532);
+#     with it off, slider keys program the chip and the window runs on;
 #     --simulate overrides a remembered port and is not stored;
 #   - Ctrl+K opens "Referenz kalibrieren", a bad reading keeps it open and
 #     grows it, Escape closes it;
@@ -382,6 +383,16 @@ toggle_remote || fail "the menu did not open or close for the remote control"
 wait_until remote_refused || fail "\"Fernsteuerung\" off again: 127.0.0.1:$remote_port still takes connections"
 wait_until setting_is remote false || fail "remote control off was not remembered: remote=$(setting remote)"
 echo "remote control: off, on and off from the menu on 127.0.0.1:$remote_port, remembered"
+
+# Retunes once the remote control is off: the window programs the chip and
+# runs on (nothing of the server that went is left to report to).
+xdotool windowfocus --sync "$wid" key End
+wait_until status_says "Emulierter Chip: liefert 30000 kHz an CLK2." || fail "End with remote control off did not retune"
+xdotool key Home
+wait_until status_says "Emulierter Chip: liefert 2000 kHz an CLK2." || fail "Home with remote control off did not retune"
+ended && fail "the program ended after a retune with remote control off"
+status_lacks "Interner Fehler" || fail "a retune with remote control off gave an internal error"
+echo "remote control off, then End and Home: the chip programmed, the window runs on"
 
 # A port remembered, for the command line to override.
 remembered=${com_ports[1]:-COM7}

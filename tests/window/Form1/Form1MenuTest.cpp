@@ -12,15 +12,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "GatedPort.h"
 #include "LoopbackClient.h"
 #include "PseudoTerminal.h"
 #include "QtEventLoopTurn.h"
 #include "QtText.h"
+#include "chiplink/ProgrammingWord.h"
+#include "chiplink/RecordingPort.h"
+#include "emulator/Ics307Emulator.h"
 #include "panel/ConnectionChoices.h"
 #include "panel/ConnectionTexts.h"
 #include "panel/StatusTexts.h"
 #include "remote/ListenAddress.h"
 #include "settings/UserSettings.h"
+#include "tuning/FindDividers.h"
 #include "window/Form1.h"
 #include "desk/RemoteControl.h"
 #include "desk/WindowRemoteSwitch.h"
@@ -38,6 +43,7 @@ class Form1MenuTest : public QObject {
   void choosingTheEmulatedChipSwitchesToItAndIsRemembered();
   void remoteControlOnAnswersOnItsPortAndOffCloses();
   void aRemotePortThatIsTakenIsToldInTheStatusLine();
+  void remoteOffLeavesNothingOfTheOldServerBehind();
 
  private:
   PseudoTerminal pty_;
@@ -96,6 +102,57 @@ struct MenuWindow {
   WindowRemoteSwitch remote;
   std::unique_ptr<Form1> form;
 };
+
+// The window on the emulated chip behind a gate, with the remote control in
+// its menu, as in MenuWindow: the test holds a transfer where it wants.
+struct GatedWindow {
+  GatedWindow() : settings(dir.filePath(QStringLiteral("ics307.ini")).toStdString()), remote(poster, AnyFreePort()) {
+    ConnectionChoices::Ports ports;
+    ports.list = [] { return std::vector<SerialPortEntry>{}; };
+    ports.com1 = "/dev/ics307-no-such-device";
+    ports.make = [this](const PortOptions&) {
+      auto gated = std::make_unique<GatedPort>(std::make_unique<RecordingPort>(&chip));
+      gate = gated.get();
+      ChosenPort chosen;
+      chosen.port = std::move(gated);
+      chosen.name = [] { return std::string("Emulator"); };
+      chosen.readBack = [this] { return chip.ReadBack(); };
+      return chosen;
+    };
+    PortOptions emulated;
+    emulated.simulate = true;
+    choices = std::make_unique<ConnectionChoices>(ports, &settings, emulated, false);
+    ChosenPort start = choices->MakePort(20000.0);
+    Form1Setup setup;
+    setup.portName = start.name;
+    setup.readBack = start.readBack;
+    setup.settings = &settings;
+    setup.connections = choices.get();
+    setup.remote = &remote;
+    setup.slowTransfer = std::chrono::minutes(10);
+    form = std::make_unique<Form1>(std::move(start.port), setup);
+    remote.Attach(*form);
+    form->waitForIdle();
+  }
+  ~GatedWindow() { gate->Release(); }
+
+  QAction* action(const char* name) const { return form->findChild<QAction*>(QString::fromLatin1(name)); }
+  QScrollBar* slider() const { return form->findChild<QScrollBar*>(QStringLiteral("HScroll1")); }
+  std::unique_ptr<LoopbackClient> Connect() const {
+    return std::make_unique<LoopbackClient>(remote.control()->address().port);
+  }
+
+  QTemporaryDir dir;
+  UserSettings settings;
+  Ics307Emulator chip;
+  GatedPort* gate = nullptr;  // the port's, which the window owns
+  std::unique_ptr<ConnectionChoices> choices;
+  QtPoster poster;
+  WindowRemoteSwitch remote;
+  std::unique_ptr<Form1> form;
+};
+
+std::optional<std::uint32_t> Word(int khz) { return WordValue(MakeProgrammingWord(FindDividers(khz))); }
 
 }  // namespace
 
@@ -194,6 +251,51 @@ void Form1MenuTest::aRemotePortThatIsTakenIsToldInTheStatusLine() {
   QVERIFY(w.remoteAction()->isChecked());
   QVERIFY2(w.statusLine(0).startsWith(Q(RemoteUnavailableText(holder.address().Text(), "")) + " ("),
            qPrintable(w.form->statusText()));
+}
+
+// "Fernsteuerung" off in the menu while a client's set waits behind a held
+// transfer, then retunes of every kind: the window programs the chip and
+// nothing of its reaches the server that is gone. On again, it answers.
+void Form1MenuTest::remoteOffLeavesNothingOfTheOldServerBehind() {
+  QtEventLoopTurn turn;
+  GatedWindow w;
+  w.action("RemoteAction")->trigger();
+  QVERIFY(w.remote.running());
+  auto held = w.Connect();
+  auto waiting = w.Connect();
+  w.gate->Arm();
+  held->Send("F 3500000\n");
+  QVERIFY(held->SpinUntil([&] { return w.remote.control()->target().pendingSets() > 0; }));
+  w.gate->WaitUntilHeld();
+  waiting->Send("F 7074000\n");
+  QVERIFY(waiting->SpinUntil([&] { return w.slider()->value() == 7074; }));
+
+  w.action("RemoteAction")->trigger();
+  QVERIFY(!w.remote.running());
+  QVERIFY(held->SpinUntil([&] { return held->closedByPeer(); }));
+  w.gate->Release();
+  w.form->waitForIdle();
+  QCOMPARE(w.chip.latchedWord(), Word(7074));
+
+  QTest::keyClick(w.slider(), Qt::Key_End);
+  w.form->waitForIdle();
+  QTest::keyClick(w.slider(), Qt::Key_Left);
+  w.form->waitForIdle();
+  w.action("FineTuningAction")->trigger();
+  w.form->waitForIdle();
+  w.action("FineTuningAction")->trigger();
+  w.form->waitForIdle();
+  QCoreApplication::processEvents();
+  QVERIFY2(!w.form->statusText().contains(QStringLiteral("Interner Fehler")), qPrintable(w.form->statusText()));
+  QCOMPARE(w.chip.latchedWord(), Word(29999));
+  QCOMPARE(w.chip.latchCount(), 6);
+  QVERIFY(w.chip.faults().empty());
+
+  w.action("RemoteAction")->trigger();
+  auto client = w.Connect();
+  client->Send("F 10136000\nf\n");
+  QCOMPARE(client->Read(16), std::string("RPRT 0\n10136000\n"));
+  QCOMPARE(w.chip.latchedWord(), Word(10136));
 }
 
 QTEST_MAIN(Form1MenuTest)

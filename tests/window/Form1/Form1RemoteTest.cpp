@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "chiplink/RecordingPort.h"
 #include "emulator/Ics307Emulator.h"
 #include "tuning/FindDividers.h"
+#include "tuning/TunedRequest.h"
 #include "window/Form1.h"
 #include "desk/RemoteControl.h"
 #include "window/QtPoster.h"
@@ -34,10 +36,11 @@ class Form1RemoteTest : public QObject {
 
  private slots:
   void aRemoteSetMovesTheSliderAsAKeyDoesAndIsAnsweredOnceSent();
-  void aSetToTheSlidersValueRetunesAllTheSame();
+  void aSetThatLeavesTheWordAsItIsSendsNothing();
+  void withFineTuningTheHzGoToTheFineSearch();
   void refusedValuesLeaveTheSliderAndTheChipAlone_data();
   void refusedValuesLeaveTheSliderAndTheChipAlone();
-  void fReadsTheSliderWhateverMovedIt();
+  void fReadsWhatTheWindowLastAskedFor();
   void theStatusLineCountsTheClients();
   void whileATransferIsHeldReadsAreAnsweredAndNewerSetsReplaceTheWaitingOne();
   void aKeyPressReplacesAWaitingRemoteSet();
@@ -111,18 +114,42 @@ void Form1RemoteTest::aRemoteSetMovesTheSliderAsAKeyDoesAndIsAnsweredOnceSent() 
            qPrintable(w.form->statusText()));
 }
 
-// A key press to the value the slider has changes nothing; a client that
-// sets that value still asks for the chip to be programmed.
-void Form1RemoteTest::aSetToTheSlidersValueRetunesAllTheSame() {
+// Radio programs repeat their sets: one whose word the chip has already is
+// answered at once and sends nothing, but `f` reads it as sent. The
+// window's own keys keep their rule: every change sends the word.
+void Form1RemoteTest::aSetThatLeavesTheWordAsItIsSendsNothing() {
   RemoteWindow w;
   auto client = w.Connect();
   client->Send("F 7074000\n");
   QCOMPARE(client->Read(7), std::string("RPRT 0\n"));
-  client->Send("\\set_freq VFOA 7074000.000000\n");
-  QCOMPARE(client->Read(7), std::string("RPRT 0\n"));
-  QCOMPARE(w.chip.latchCount(), 2);
+  client->Send("\\set_freq VFOA 7074000.000000\nF 7074400\nf\n");
+  QCOMPARE(client->Read(22), std::string("RPRT 0\nRPRT 0\n7074400\n"));
+  w.form->waitForIdle();
+  QCOMPARE(w.chip.latchCount(), 1);
   QCOMPARE(w.chip.latchedWord(), Word(7074));
   QCOMPARE(w.slider()->value(), 7074);
+  QTest::keyClick(w.slider(), Qt::Key_Right);
+  w.form->waitForIdle();
+  QTest::keyClick(w.slider(), Qt::Key_Left);
+  w.form->waitForIdle();
+  QCOMPARE(w.chip.latchCount(), 3);
+  QCOMPARE(w.chip.latchedWord(), Word(7074));
+}
+
+// "Feinabstimmung": the Hz of a set go to the fine search as they are; the
+// slider shows the nearest kHz, the requested readout the Hz.
+void Form1RemoteTest::withFineTuningTheHzGoToTheFineSearch() {
+  RemoteWindow w;
+  w.form->findChild<QAction*>(QStringLiteral("FineTuningAction"))->trigger();
+  auto client = w.Connect();
+  client->Send("F 7074501\nf\n");
+  QCOMPARE(client->Read(15), std::string("RPRT 0\n7074501\n"));
+  QCOMPARE(w.slider()->value(), 7075);
+  QCOMPARE(w.text("Text1"), QStringLiteral("7074.501"));
+  const DividerSetting fine = Tune(7074501, TuningMode{chip::kReferenceKHz, true}).setting;
+  QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordValue(MakeProgrammingWord(fine))));
+  client->Send("F 1999999\nf\n");
+  QCOMPARE(client->Read(16), std::string("RPRT -1\n7074501\n"));
 }
 
 void Form1RemoteTest::refusedValuesLeaveTheSliderAndTheChipAlone_data() {
@@ -150,11 +177,23 @@ void Form1RemoteTest::refusedValuesLeaveTheSliderAndTheChipAlone() {
   QCOMPARE(w.chip.latchCount(), 1);
 }
 
-void Form1RemoteTest::fReadsTheSliderWhateverMovedIt() {
+// `f` reads the newest remote set as sent, or the user's change after it.
+// The window starts with nothing sent: the first read programs the start
+// frequency (f1 as the window first shows it, without a settings file),
+// moves the slider there, says so, and answers it.
+void Form1RemoteTest::fReadsWhatTheWindowLastAskedFor() {
   RemoteWindow w;
   auto client = w.Connect();
   client->Send("f\n");
-  QCOMPARE(client->Read(8), std::string("2000000\n"));  // the slider starts at its left end
+  QCOMPARE(client->Read(8), std::string("3500000\n"));
+  QCOMPARE(w.slider()->value(), 3500);
+  QCOMPARE(w.text("Text1"), QStringLiteral("3500"));
+  QVERIFY2(w.form->statusText().contains(Q(RemoteStartText(3500))), qPrintable(w.form->statusText()));
+  w.form->waitForIdle();
+  QCOMPARE(w.chip.latchedWord(), Word(3500));
+  client->Send("F 7074500\nf\n");
+  QCOMPARE(client->Read(15), std::string("RPRT 0\n7074500\n"));
+  QCOMPARE(w.slider()->value(), 7074);
   QTest::keyClick(w.slider(), Qt::Key_End);
   client->Send("f\n");
   QCOMPARE(client->Read(9), std::string("30000000\n"));

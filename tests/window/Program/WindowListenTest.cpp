@@ -54,12 +54,15 @@ std::string LastLine(const std::string& text) {
   return trimmed.substr(at == std::string::npos ? 0 : at + 1);
 }
 
-// A running ics307-window --listen 127.0.0.1:0, offscreen, writing its status line to a file.
+// A running ics307-window --listen 127.0.0.1:0, offscreen, writing its
+// status line to a file, with a settings folder of its own: nothing stored,
+// so it starts on f1 as the window first shows it.
 class ListeningWindow {
  public:
   ListeningWindow(const QString& statusFile, std::vector<std::string> args,
                   ChildProcess::Environment env = {})
-      : statusFile_(statusFile), process_(Command(statusFile, std::move(args)), WithOffscreen(env)) {}
+      : statusFile_(statusFile),
+        process_(Command(statusFile, std::move(args)), Isolated(statusFile, env)) {}
 
   QString status() const {
     QFile f(statusFile_);
@@ -85,8 +88,9 @@ class ListeningWindow {
                                statusFile.toStdString()});
     return args;
   }
-  static ChildProcess::Environment WithOffscreen(ChildProcess::Environment env) {
+  static ChildProcess::Environment Isolated(const QString& statusFile, ChildProcess::Environment env) {
     env.emplace_back("QT_QPA_PLATFORM", "offscreen");
+    env.emplace_back("XDG_CONFIG_HOME", (statusFile + QStringLiteral("-config")).toStdString());
     return env;
   }
 
@@ -123,8 +127,8 @@ void WindowListenTest::initTestCase() {
 
 struct SetRow {
   const char* hertz;
-  int khzAfter;  // the slider afterwards
-  bool refused;  // rigctl prints the error; nothing moves
+  const char* readBack;  // what `f` reads afterwards: the Hz as sent
+  bool refused;          // rigctl prints the error; nothing moves
 };
 
 // In order, against one window: each row starts from the one before. An idle
@@ -138,12 +142,18 @@ void WindowListenTest::hamlibsClientSetsAndReadsTheSliderOnTheEmulatedChip() {
   QVERIFY(idle.connected());
   idle.Send("F 70");
 
-  QCOMPARE(ReadBack(window), std::string("2000000"));  // the slider's left end, nothing sent
+  // Nothing was sent at the start: the first read programs the start
+  // frequency, f1 as the window first shows it, and answers that.
+  QCOMPARE(ReadBack(window), std::string("3500000"));
+  QVERIFY2(window.WaitFor(QStringLiteral("Start auf 3500 kHz.")), qPrintable(window.status()));
+  QVERIFY2(window.WaitFor(QStringLiteral("Emulierter Chip: liefert 3500 kHz an CLK2.")),
+           qPrintable(window.status()));
   const std::vector<SetRow> rows = {
-      {"7074000", 7074, false},     {"3500500", 3500, false},  {"3501500", 3502, false},
-      {"14074000.4", 14074, false}, {"1000000", 14074, true},  {"30000501", 14074, true},
-      {"nan", 14074, true},         {"-7074000", 14074, true}, {"1999500", 2000, false},
-      {"30000500", 30000, false},
+      {"7074000", "7074000", false},       {"3500500", "3500500", false},
+      {"3501500", "3501500", false},       {"14074000.4", "14074000", false},
+      {"1000000", "14074000", true},       {"30000501", "14074000", true},
+      {"nan", "14074000", true},           {"-7074000", "14074000", true},
+      {"1999500", "1999500", false},       {"30000500", "30000500", false},
   };
   for (const SetRow& row : rows) {
     const ChildProcess::Result set = Rigctl(window, {"F", row.hertz});
@@ -154,7 +164,7 @@ void WindowListenTest::hamlibsClientSetsAndReadsTheSliderOnTheEmulatedChip() {
     } else {
       QVERIFY2(set.out.empty(), set.out.c_str());
     }
-    QCOMPARE(ReadBack(window), std::to_string(row.khzAfter * 1000));
+    QCOMPARE(ReadBack(window), std::string(row.readBack));
   }
   QVERIFY2(window.WaitFor(QStringLiteral("Emulierter Chip: liefert 30000 kHz an CLK2.")),
            qPrintable(window.status()));
@@ -184,6 +194,14 @@ void WindowListenTest::quickSetsThroughASlowAdapterEndOnTheLast() {
   ListeningWindow window(FreshStatusFile(), {"--port", port.device()},
                          port.Environment(ICS307_LINE_INTERPOSER, 0, 1000));
   QVERIFY2(window.WaitFor(QStringLiteral("offen und bereit.")), qPrintable(window.status()));
+  // Hamlib's client reads the frequency as it connects: the first read
+  // programs the start frequency. That transfer is over before the sets.
+  QCOMPARE(ReadBack(window), std::string("3500000"));
+  QVERIFY(WaitUntil([&] {
+    Ics307Emulator started;
+    return LineLog::Read(port.logPath()).ReplayLatches(started).size() == 1;
+  }));
+  port.TakeLog();
   LoopbackClient reader(window.port());
   const auto readSlider = [&reader] {
     reader.Send("f\n");
