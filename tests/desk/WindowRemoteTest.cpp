@@ -122,6 +122,7 @@ class DeskWindow : public RemoteTuning, private PanelView {
   void ShowStatus(const std::string&, const std::string&) override {}
   void StartSlowTimer(std::chrono::milliseconds) override {}
   void StopSlowTimer() override {}
+  void StartSettingsTimer(std::chrono::milliseconds) override {}
   void OpenCalibration(const CalibrationOffer&) override {}
   void ShowMenuChoices(const MenuChoices&) override {}
   BandRoom Band() const override { return {1000, 10, 0}; }
