@@ -284,6 +284,7 @@ TEST(WindowRemote, TheFirstReadProgramsTheStartFrequencyAndAnswersIt) {
       {"\\get_freq\n", "7074000\n"},
       {"+f\n", "get_freq:\nFrequency: 7074000\nRPRT 0\n"},
       {"\\get_vfo_info VFOA\n", "7074000\nUSB\n3000\n0\n0\n"},
+      {"fmv\n", "7074000\nUSB\n3000\nVFOA\n"},  // CQRLOG's poll
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
