@@ -71,6 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // gpredict tracking one frequency: a set and a read every second.
         RepeatRow{"gpredict", Times(12, "F 15890035"), false, "15890035", 1, 1},
+        // Debian's gpredict 2.3 as recorded: "F %10.0f", without the VFO
+        // option. With "Track" on, the Doppler shift moves the set by a
+        // hertz every few cycles; every one of them reads back as sent, and
+        // all of them make the same word.
+        RepeatRow{"gpredict 2.3 tracking",
+                  {"F   15890035", "F   15890135", "F   15890136", "F   15890137",
+                   "F   15890138", "F   15890139", "F   15890140"},
+                  false, "15890140", 1, 1},
         // WSJT-X's probe at start: a set with a dial offset, then without.
         RepeatRow{"WSJT-X", {"F 10136055.000000", "F 10136000.000000"}, false, "10136000", 1, 1},
         // KLog sends its set twice.

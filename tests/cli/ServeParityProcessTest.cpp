@@ -110,6 +110,12 @@ const std::vector<ParityRow> kRows = {
     {"fv"}, {"mf"}, {"sf"}, {"vs"}, {"fm v"}, {"f fm"}, {"f\tm"},
     {"F 14074000 fm"}, {"fF 7074000"}, {"M FM 0 fm"}, {"M USB 3000"},
     {"fmvt", "7074000\nUSB\n3000\nVFOA\n0\n", "no transmit: t is 0, the dummy's RPRT -11"},
+    // Sets as programs write them: gpredict "%10.0f" and a Doppler step,
+    // WSJT-X's probe of the dial's resolution ("%f"), tlf's mode change
+    // that keeps the passband.
+    {"F   15890035"}, {"f"}, {"F   15890135"}, {"f"},
+    {"F 10136055.000000"}, {"f"}, {"F 10136000.000000"}, {"f"},
+    {"M CW -1"}, {"m"}, {"M USB 3000"},
     // Sets.
     {"F 14074000"}, {"f"}, {"+F 7074000"}, {"+f"}, {";F 3500000"}, {"f"},
     {"\\set_freq 7074000"}, {"+\\set_freq 10136000"}, {"f"}, {"+F abc"}, {"f"},
