@@ -9,7 +9,7 @@
 
 #include "backend/PortFactory.h"
 #include "cli/CalibrateCommand.h"
-#include "cli/CommandLine.h"
+#include "text/CommandLine.h"
 #include "cli/ExitCode.h"
 #include "cli/PlanRow.h"
 #include "cli/PortsCommand.h"

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/CommandLine.h"
+#include "text/CommandLine.h"
 
 #include "settings/ReferenceChoice.h"
 #include "tuning/TuningMode.h"

@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "serial/WindowsErrorText.h"
+#include "text/WindowsErrorText.h"
 
 namespace ics307 {
 namespace {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "cli/CommandLine.h"
+#include "text/CommandLine.h"
 #include "tuning/ReferenceArgument.h"
 
 namespace ics307 {

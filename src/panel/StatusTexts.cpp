@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "panel/ShownText.h"
-#include "settings/Utf8.h"
+#include "text/Utf8.h"
 #include "text/DecimalText.h"
 #include "tuning/RequestRange.h"
 

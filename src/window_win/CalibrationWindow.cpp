@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "panel/CalibrationTexts.h"
-#include "serial/WindowsErrorText.h"
+#include "text/WindowsErrorText.h"
 #include "window_win/WindowOwner.h"
 
 namespace ics307 {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "serial/WindowsErrorText.h"
+#include "text/WindowsErrorText.h"
 
 namespace ics307 {
 namespace {

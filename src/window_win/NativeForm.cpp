@@ -10,7 +10,7 @@
 #include "chiplink/LinePort.h"
 #include "panel/Panel.h"
 #include "panel/StatusTexts.h"
-#include "serial/WindowsErrorText.h"
+#include "text/WindowsErrorText.h"
 #include "tuning/RequestRange.h"
 #include "window_win/CalibrationWindow.h"
 #include "window_win/WindowOwner.h"

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "serial/WindowsErrorText.h"
+#include "text/WindowsErrorText.h"
 
 namespace ics307 {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "chiplink/LinePort.h"
-#include "cli/ProgramArguments.h"
+#include "text/ProgramArguments.h"
 #include "desk/StatusFile.h"
 #include "desk/WindowOptions.h"
 #include "desk/WindowStart.h"

@@ -1,4 +1,4 @@
-#include "cli/ProgramArguments.h"
+#include "text/ProgramArguments.h"
 
 #include <windows.h>
 #include <shellapi.h>

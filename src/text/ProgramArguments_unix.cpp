@@ -1,4 +1,4 @@
-#include "cli/ProgramArguments.h"
+#include "text/ProgramArguments.h"
 
 namespace ics307 {
 

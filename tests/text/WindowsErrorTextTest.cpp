@@ -1,4 +1,4 @@
-#include "serial/WindowsErrorText.h"
+#include "text/WindowsErrorText.h"
 
 #include <gtest/gtest.h>
 

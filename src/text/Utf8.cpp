@@ -1,4 +1,4 @@
-#include "settings/Utf8.h"
+#include "text/Utf8.h"
 
 namespace ics307 {
 namespace {
