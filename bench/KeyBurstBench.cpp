@@ -40,11 +40,11 @@
 #include "FakeModemLines.h"
 #include "LineLog.h"
 #include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
 #include "emulator/Ics307Emulator.h"
 #include "serial/SerialLinePort.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 #include "usecase/Retune.h"
 #include "window/Form1.h"
 

@@ -15,7 +15,7 @@
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigTarget.h"
 #include "rigctl/RigctlSession.h"
-#include "tuning/RequestRange.h"
+#include "chip/RequestRange.h"
 #include "usecase/Retune.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "FakeModemLines.h"
 #include "chiplink/LineTransfer.h"
 #include "serial/SerialLinePort.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 
 namespace {
 

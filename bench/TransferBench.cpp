@@ -8,7 +8,7 @@
 
 #include "emulator/Ics307Emulator.h"
 #include "chiplink/LineTransfer.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 
 namespace {
 

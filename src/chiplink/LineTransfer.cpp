@@ -1,7 +1,7 @@
 #include "chiplink/LineTransfer.h"
 
 #include "chiplink/LinePort.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 
 namespace ics307 {
 

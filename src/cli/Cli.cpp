@@ -18,9 +18,9 @@
 #include "cli/TuningOptions.h"
 #include "remote/ListenAddress.h"
 #include "settings/UserSettings.h"
-#include "tuning/RequestArgument.h"
-#include "tuning/RequestRange.h"
-#include "tuning/TunedRequest.h"
+#include "chip/RequestArgument.h"
+#include "chip/RequestRange.h"
+#include "chip/TunedRequest.h"
 
 #ifndef ICS307_VERSION
 #define ICS307_VERSION "unknown"

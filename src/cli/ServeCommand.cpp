@@ -17,7 +17,7 @@
 #include "remote/RigctlServer.h"
 #include "settings/StartFrequency.h"
 #include "settings/UserSettings.h"
-#include "tuning/ReadoutText.h"
+#include "chip/ReadoutText.h"
 
 namespace ics307 {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "backend/PortFactory.h"
 #include "remote/ListenAddress.h"
-#include "tuning/TuningMode.h"
+#include "chip/TuningMode.h"
 
 namespace ics307 {
 

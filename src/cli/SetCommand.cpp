@@ -5,7 +5,7 @@
 #include <memory>
 #include <ostream>
 
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
 #include "chiplink/DeferredOpenPort.h"
 #include "cli/ExitCode.h"
@@ -16,7 +16,7 @@
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
 #include "text/QuotedText.h"
-#include "tuning/ReadoutText.h"
+#include "chip/ReadoutText.h"
 #include "usecase/Retune.h"
 
 namespace ics307 {

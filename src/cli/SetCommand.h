@@ -4,7 +4,7 @@
 #include <string>
 
 #include "backend/PortFactory.h"
-#include "tuning/TuningMode.h"
+#include "chip/TuningMode.h"
 
 namespace ics307 {
 

@@ -7,7 +7,7 @@
 #include "text/CommandLine.h"
 
 #include "settings/ReferenceChoice.h"
-#include "tuning/TuningMode.h"
+#include "chip/TuningMode.h"
 
 namespace ics307 {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "text/CommandLine.h"
-#include "tuning/ReferenceArgument.h"
+#include "chip/ReferenceArgument.h"
 
 namespace ics307 {
 namespace {

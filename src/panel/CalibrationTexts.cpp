@@ -4,7 +4,7 @@
 
 #include "panel/ShownText.h"
 #include "text/DecimalText.h"
-#include "tuning/ReadoutText.h"
+#include "chip/ReadoutText.h"
 
 namespace ics307 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tuning/Calibration.h"
+#include "chip/Calibration.h"
 
 namespace ics307 {
 

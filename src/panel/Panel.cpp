@@ -18,11 +18,11 @@
 #include "settings/StartFrequency.h"
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
-#include "tuning/Calibration.h"
-#include "tuning/PresetReader.h"
-#include "tuning/ReadoutText.h"
-#include "tuning/RequestRange.h"
-#include "tuning/TunedRequest.h"
+#include "chip/Calibration.h"
+#include "chip/PresetReader.h"
+#include "chip/ReadoutText.h"
+#include "chip/RequestRange.h"
+#include "chip/TunedRequest.h"
 #include "usecase/Poster.h"
 
 namespace ics307 {

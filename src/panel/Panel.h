@@ -10,7 +10,7 @@
 #include "panel/PanelSetup.h"
 #include "panel/StatusPart.h"
 #include "settings/SettingsFailure.h"
-#include "tuning/TuningMode.h"
+#include "chip/TuningMode.h"
 #include "usecase/OpenReport.h"
 #include "usecase/ReportQueue.h"
 #include "usecase/RetuneEngine.h"

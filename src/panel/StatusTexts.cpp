@@ -8,7 +8,7 @@
 #include "panel/ShownText.h"
 #include "text/Utf8.h"
 #include "text/DecimalText.h"
-#include "tuning/RequestRange.h"
+#include "chip/RequestRange.h"
 
 namespace ics307 {
 namespace {

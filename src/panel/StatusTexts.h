@@ -6,7 +6,7 @@
 #include "chiplink/LineStatus.h"
 #include "settings/SettingsFailure.h"
 #include "settings/SettingsProblem.h"
-#include "tuning/PresetReader.h"
+#include "chip/PresetReader.h"
 #include "panel/StatusPart.h"
 
 namespace ics307 {

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "chiplink/LinePort.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "usecase/Poster.h"
 
 namespace ics307 {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "remote/PortText.h"
 
 namespace ics307 {

@@ -1,7 +1,7 @@
 #include "usecase/Retune.h"
 
 #include "chiplink/LineTransfer.h"
-#include "tuning/TunedRequest.h"
+#include "chip/TunedRequest.h"
 
 namespace ics307 {
 

@@ -5,7 +5,7 @@
 
 #include "chiplink/LineStatus.h"
 #include "chip/DividerSetting.h"
-#include "tuning/TuningMode.h"
+#include "chip/TuningMode.h"
 
 namespace ics307 {
 

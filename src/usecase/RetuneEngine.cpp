@@ -5,8 +5,8 @@
 
 #include "chiplink/LinePort.h"
 #include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
-#include "tuning/RequestRange.h"
+#include "chip/ProgrammingWord.h"
+#include "chip/RequestRange.h"
 
 namespace ics307 {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "chiplink/ChipReadback.h"
-#include "tuning/TunedRequest.h"
+#include "chip/TunedRequest.h"
 #include "usecase/OpenReport.h"
 #include "usecase/TransferReport.h"
 

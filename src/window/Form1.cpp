@@ -22,7 +22,7 @@
 #include "chiplink/LinePort.h"
 #include "panel/Panel.h"
 #include "panel/StatusTexts.h"
-#include "tuning/RequestRange.h"
+#include "chip/RequestRange.h"
 #include "window/CalibrationDialog.h"
 #include "window/QtPoster.h"
 

@@ -11,7 +11,7 @@
 #include "panel/Panel.h"
 #include "panel/StatusTexts.h"
 #include "text/WindowsErrorText.h"
-#include "tuning/RequestRange.h"
+#include "chip/RequestRange.h"
 #include "window_win/CalibrationWindow.h"
 #include "window_win/WindowOwner.h"
 #include "window_win/MessagePoster.h"

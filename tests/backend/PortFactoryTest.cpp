@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
-#include "tuning/FindDividers.h"
+#include "chip/ProgrammingWord.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 namespace {

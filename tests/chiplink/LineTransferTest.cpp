@@ -5,7 +5,7 @@
 #include <string>
 
 #include "chiplink/RecordingPort.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "chip/Ics307Word.h"
 #include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
 #include "cli/ExitCode.h"
 #include "cli/InterruptiblePort.h"
@@ -23,9 +23,9 @@
 #include "cli/PortsCommand.h"
 #include "cli/SignalWatch.h"
 #include "emulator/Ics307Emulator.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 #include "text/DecimalText.h"
-#include "tuning/ReadoutText.h"
+#include "chip/ReadoutText.h"
 
 // The command line run in-process. Nothing here opens a port: bad usage is
 // refused before any port is touched, and `set` runs only with --simulate.

@@ -18,7 +18,7 @@
 #include "GatedPort.h"
 #include "LoopbackClient.h"
 #include "ScratchDir.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
 #include "desk/RemoteControl.h"
 #include "desk/RemoteTuning.h"
@@ -29,7 +29,7 @@
 #include "panel/PanelView.h"
 #include "panel/StatusTexts.h"
 #include "settings/UserSettings.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 #include "usecase/Poster.h"
 
 namespace ics307 {

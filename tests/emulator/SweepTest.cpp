@@ -7,10 +7,10 @@
 
 #include "emulator/Ics307Emulator.h"
 #include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
-#include "tuning/FindDividers.h"
-#include "tuning/TunedRequest.h"
-#include "tuning/RequestRange.h"
+#include "chip/ProgrammingWord.h"
+#include "chip/FindDividers.h"
+#include "chip/TunedRequest.h"
+#include "chip/RequestRange.h"
 
 namespace ics307 {
 namespace {

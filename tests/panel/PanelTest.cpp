@@ -28,8 +28,8 @@
 #include "panel/StatusTexts.h"
 #include "settings/SettingsPlatform.h"
 #include "settings/UserSettings.h"
-#include "tuning/FindDividers.h"
-#include "tuning/ReadoutText.h"
+#include "chip/FindDividers.h"
+#include "chip/ReadoutText.h"
 #include "usecase/Poster.h"
 
 namespace ics307 {

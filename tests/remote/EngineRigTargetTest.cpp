@@ -19,12 +19,12 @@
 #include "GatedPort.h"
 #include "LoopbackClient.h"
 #include "backend/PortFactory.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
 #include "emulator/Ics307Emulator.h"
 #include "remote/AsioPoster.h"
 #include "remote/RigctlServer.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 namespace {

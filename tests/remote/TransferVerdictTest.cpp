@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "chiplink/ProgrammingWord.h"
-#include "tuning/FindDividers.h"
+#include "chip/ProgrammingWord.h"
+#include "chip/FindDividers.h"
 
 // What a reported transfer means for the client that asked: the engine's
 // own verdict, and on the built-in chip what the chip latched.

@@ -4,7 +4,7 @@
 
 #include "chiplink/LineTransfer.h"
 #include "chiplink/RecordingPort.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 

@@ -17,11 +17,11 @@
 #include "PortWatch.h"
 #include "WatchedPort.h"
 #include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "emulator/Ics307Emulator.h"
 #include "serial/SerialLinePort.h"
-#include "tuning/FindDividers.h"
-#include "tuning/TunedRequest.h"
+#include "chip/FindDividers.h"
+#include "chip/TunedRequest.h"
 #include "usecase/RetuneEngine.h"
 
 namespace ics307 {

@@ -27,12 +27,12 @@
 #include "WatchedPort.h"
 #include "chiplink/LinePort.h"
 #include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
 #include "emulator/Ics307Emulator.h"
-#include "tuning/FindDividers.h"
-#include "tuning/RequestRange.h"
-#include "tuning/TunedRequest.h"
+#include "chip/FindDividers.h"
+#include "chip/RequestRange.h"
+#include "chip/TunedRequest.h"
 
 namespace ics307 {
 namespace {

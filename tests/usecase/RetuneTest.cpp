@@ -8,7 +8,7 @@
 
 #include "emulator/Ics307Emulator.h"
 #include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
 
 namespace ics307 {

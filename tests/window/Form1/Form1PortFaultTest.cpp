@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "WindowHarness.h"
-#include "tuning/ReadoutText.h"
+#include "chip/ReadoutText.h"
 #include "QtText.h"
 #include "panel/StatusTexts.h"
 

@@ -16,7 +16,7 @@
 #include <QTest>
 
 #include "serial/SerialLinePort.h"
-#include "tuning/ReadoutText.h"
+#include "chip/ReadoutText.h"
 #include "window/Form1.h"
 #include "QtText.h"
 #include "panel/StatusTexts.h"

@@ -10,9 +10,9 @@
 #include <QTest>
 
 #include "WindowHarness.h"
-#include "tuning/PresetReader.h"
-#include "tuning/ReadoutText.h"
-#include "tuning/RequestRange.h"
+#include "chip/PresetReader.h"
+#include "chip/ReadoutText.h"
+#include "chip/RequestRange.h"
 
 using namespace ics307;
 using namespace ics307::testing;

@@ -22,7 +22,7 @@
 #include "WindowHarness.h"
 #include "settings/ReferenceChoice.h"
 #include "settings/UserSettings.h"
-#include "tuning/TunedRequest.h"
+#include "chip/TunedRequest.h"
 #include "window/CalibrationDialog.h"
 
 using namespace ics307;

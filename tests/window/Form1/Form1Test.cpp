@@ -14,7 +14,7 @@
 #include "WatchedPort.h"
 #include "WindowHarness.h"
 #include "chip/Ics307Word.h"
-#include "tuning/ReadoutText.h"
+#include "chip/ReadoutText.h"
 #include "QtText.h"
 #include "panel/StatusTexts.h"
 

@@ -22,9 +22,9 @@
 #include "emulator/Ics307Emulator.h"
 #include "chiplink/LineCall.h"
 #include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "chiplink/RecordingPort.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 #include "window/Form1.h"
 
 namespace ics307::testing {

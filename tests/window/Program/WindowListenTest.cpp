@@ -29,9 +29,9 @@
 #include "LineLog.h"
 #include "LoopbackClient.h"
 #include "WaitUntil.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "emulator/Ics307Emulator.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 
 using namespace ics307;
 
