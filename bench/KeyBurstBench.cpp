@@ -39,10 +39,10 @@
 
 #include "FakeModemLines.h"
 #include "LineLog.h"
-#include "chiplink/LineTransfer.h"
+#include "link/LineTransfer.h"
 #include "chip/ProgrammingWord.h"
-#include "chiplink/RecordingPort.h"
-#include "emulator/Ics307Emulator.h"
+#include "link/RecordingPort.h"
+#include "link/Ics307Emulator.h"
 #include "serial/SerialLinePort.h"
 #include "chip/FindDividers.h"
 #include "usecase/Retune.h"

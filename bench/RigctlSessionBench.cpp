@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "chiplink/DeferredOpenPort.h"
-#include "emulator/Ics307Emulator.h"
+#include "link/DeferredOpenPort.h"
+#include "link/Ics307Emulator.h"
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigTarget.h"
 #include "rigctl/RigctlSession.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FakeModemLines.h"
-#include "chiplink/LineTransfer.h"
+#include "link/LineTransfer.h"
 #include "serial/SerialLinePort.h"
 #include "chip/FindDividers.h"
 

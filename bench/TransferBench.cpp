@@ -6,8 +6,8 @@
 #include <chrono>
 #include <vector>
 
-#include "emulator/Ics307Emulator.h"
-#include "chiplink/LineTransfer.h"
+#include "link/Ics307Emulator.h"
+#include "link/LineTransfer.h"
 #include "chip/FindDividers.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "backend/PortFactory.h"
 
-#include "emulator/Ics307Emulator.h"
+#include "link/Ics307Emulator.h"
 #include "serial/SerialLinePort.h"
 
 namespace ics307 {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "chip/Ics307.h"
-#include "chiplink/ChipReadback.h"
-#include "chiplink/LinePort.h"
+#include "link/ChipReadback.h"
+#include "link/LinePort.h"
 
 namespace ics307 {
 

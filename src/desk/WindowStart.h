@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 #include "desk/WindowOptions.h"
 #include "desk/WindowRemoteSwitch.h"
 #include "panel/ConnectionChoices.h"

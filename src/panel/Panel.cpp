@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chip/Ics307.h"
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 #include "panel/CalibrationTexts.h"
 #include "panel/ConnectionChoices.h"
 #include "panel/ConnectionTexts.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "chiplink/ChipReadback.h"
+#include "link/ChipReadback.h"
 #include "settings/ReferenceChoice.h"
 
 namespace ics307 {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "chiplink/LineStatus.h"
+#include "link/LineStatus.h"
 #include "settings/SettingsFailure.h"
 #include "settings/SettingsProblem.h"
 #include "chip/PresetReader.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 #include "chip/ProgrammingWord.h"
 #include "usecase/Poster.h"
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "chiplink/ChipReadback.h"
-#include "chiplink/LineStatus.h"
+#include "link/ChipReadback.h"
+#include "link/LineStatus.h"
 
 namespace ics307 {
 

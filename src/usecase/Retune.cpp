@@ -1,6 +1,6 @@
 #include "usecase/Retune.h"
 
-#include "chiplink/LineTransfer.h"
+#include "link/LineTransfer.h"
 #include "chip/TunedRequest.h"
 
 namespace ics307 {

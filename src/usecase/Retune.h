@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "chiplink/LineStatus.h"
+#include "link/LineStatus.h"
 #include "chip/DividerSetting.h"
 #include "chip/TuningMode.h"
 

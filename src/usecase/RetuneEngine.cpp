@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "chiplink/LinePort.h"
-#include "chiplink/LineTransfer.h"
+#include "link/LinePort.h"
+#include "link/LineTransfer.h"
 #include "chip/ProgrammingWord.h"
 #include "chip/RequestRange.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "chiplink/ChipReadback.h"
+#include "link/ChipReadback.h"
 #include "chip/TunedRequest.h"
 #include "usecase/OpenReport.h"
 #include "usecase/TransferReport.h"

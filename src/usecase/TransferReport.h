@@ -6,8 +6,8 @@
 #include <string>
 
 #include "chip/DividerSetting.h"
-#include "chiplink/ChipReadback.h"
-#include "chiplink/LineStatus.h"
+#include "link/ChipReadback.h"
+#include "link/LineStatus.h"
 
 namespace ics307 {
 

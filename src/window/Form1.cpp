@@ -19,7 +19,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 #include "panel/Panel.h"
 #include "panel/StatusTexts.h"
 #include "chip/RequestRange.h"

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 #include "desk/StatusFile.h"
 #include "desk/WindowOptions.h"
 #include "desk/WindowStart.h"

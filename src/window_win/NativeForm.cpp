@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 #include "panel/Panel.h"
 #include "panel/StatusTexts.h"
 #include "text/WindowsErrorText.h"

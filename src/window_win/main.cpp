@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 #include "text/ProgramArguments.h"
 #include "desk/StatusFile.h"
 #include "desk/WindowOptions.h"

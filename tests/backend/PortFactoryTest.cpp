@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chiplink/LineTransfer.h"
+#include "link/LineTransfer.h"
 #include "chip/ProgrammingWord.h"
 #include "chip/FindDividers.h"
 

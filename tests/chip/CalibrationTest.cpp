@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "chip/Ics307.h"
-#include "chiplink/LineTransfer.h"
-#include "emulator/Ics307Emulator.h"
+#include "link/LineTransfer.h"
+#include "link/Ics307Emulator.h"
 
 namespace ics307 {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "LineLog.h"
 #include "ScratchDir.h"
-#include "chiplink/LineTransfer.h"
+#include "link/LineTransfer.h"
 #include "chip/ProgrammingWord.h"
 #include "chip/FindDividers.h"
 

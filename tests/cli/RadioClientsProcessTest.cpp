@@ -19,7 +19,7 @@
 #include "LoopbackClient.h"
 #include "ServeUnderTest.h"
 #include "chip/ProgrammingWord.h"
-#include "emulator/Ics307Emulator.h"
+#include "link/Ics307Emulator.h"
 #include "chip/FindDividers.h"
 
 namespace ics307 {

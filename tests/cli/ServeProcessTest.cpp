@@ -34,7 +34,7 @@
 #include "ScratchDir.h"
 #include "chip/ProgrammingWord.h"
 #include "cli/PlanRow.h"
-#include "emulator/Ics307Emulator.h"
+#include "link/Ics307Emulator.h"
 #include "serial/SerialLinePort.h"
 #include "chip/FindDividers.h"
 

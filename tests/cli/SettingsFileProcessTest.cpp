@@ -23,7 +23,7 @@
 #include "OddFiles.h"
 #include "ScratchDir.h"
 #include "chip/ProgrammingWord.h"
-#include "emulator/Ics307Emulator.h"
+#include "link/Ics307Emulator.h"
 #include "chip/FindDividers.h"
 
 namespace ics307 {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "GatedPort.h"
-#include "chiplink/RecordingPort.h"
-#include "emulator/Ics307Emulator.h"
+#include "link/RecordingPort.h"
+#include "link/Ics307Emulator.h"
 #include "panel/CalibrationTexts.h"
 #include "panel/ConnectionChoices.h"
 #include "panel/ConnectionTexts.h"

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "chiplink/LineTransfer.h"
-#include "chiplink/RecordingPort.h"
+#include "link/LineTransfer.h"
+#include "link/RecordingPort.h"
 #include "chip/FindDividers.h"
 
 namespace ics307 {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "emulator/Ics307Emulator.h"
-#include "chiplink/LineTransfer.h"
+#include "link/Ics307Emulator.h"
+#include "link/LineTransfer.h"
 #include "chip/ProgrammingWord.h"
-#include "chiplink/RecordingPort.h"
+#include "link/RecordingPort.h"
 
 namespace ics307 {
 namespace {

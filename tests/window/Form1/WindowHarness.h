@@ -19,11 +19,11 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
-#include "emulator/Ics307Emulator.h"
-#include "chiplink/LineCall.h"
-#include "chiplink/LineTransfer.h"
+#include "link/Ics307Emulator.h"
+#include "link/LineCall.h"
+#include "link/LineTransfer.h"
 #include "chip/ProgrammingWord.h"
-#include "chiplink/RecordingPort.h"
+#include "link/RecordingPort.h"
 #include "chip/FindDividers.h"
 #include "window/Form1.h"
 

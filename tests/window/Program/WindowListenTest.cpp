@@ -30,7 +30,7 @@
 #include "LoopbackClient.h"
 #include "WaitUntil.h"
 #include "chip/ProgrammingWord.h"
-#include "emulator/Ics307Emulator.h"
+#include "link/Ics307Emulator.h"
 #include "chip/FindDividers.h"
 
 using namespace ics307;

@@ -1,10 +1,10 @@
-#include "chiplink/LineTransfer.h"
+#include "link/LineTransfer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "chiplink/RecordingPort.h"
+#include "link/RecordingPort.h"
 #include "chip/FindDividers.h"
 
 namespace ics307 {

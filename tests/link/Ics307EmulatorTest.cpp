@@ -1,8 +1,8 @@
-#include "emulator/Ics307Emulator.h"
+#include "link/Ics307Emulator.h"
 
 #include <gtest/gtest.h>
 
-#include "chiplink/LineTransfer.h"
+#include "link/LineTransfer.h"
 #include "chip/ProgrammingWord.h"
 #include "chip/FindDividers.h"
 

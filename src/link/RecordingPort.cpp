@@ -1,4 +1,4 @@
-#include "chiplink/RecordingPort.h"
+#include "link/RecordingPort.h"
 
 #include <string>
 

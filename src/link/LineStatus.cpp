@@ -1,4 +1,4 @@
-#include "chiplink/LineStatus.h"
+#include "link/LineStatus.h"
 
 namespace ics307 {
 

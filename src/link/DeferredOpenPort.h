@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 
 namespace ics307 {
 

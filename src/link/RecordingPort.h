@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "chiplink/LineCall.h"
-#include "chiplink/LinePort.h"
+#include "link/LineCall.h"
+#include "link/LinePort.h"
 
 namespace ics307 {
 

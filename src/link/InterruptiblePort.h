@@ -1,8 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 
 namespace ics307 {
 
@@ -10,8 +11,14 @@ namespace ics307 {
 // from then on every operation fails (LineFault::Interrupted), so the
 // transfer stops where it stands. It notes what became of DTR, the chip's
 // strobe, so that the program can say whether the chip latched the word.
+// The program that watches the signals tells which one came and its name.
 class InterruptiblePort : public LinePort {
  public:
+  // The signal caught so far, 0 for none; asked before every operation.
+  using Caught = std::function<int()>;
+  // The signal's name for the failure's reason: "SIGTERM".
+  using SignalName = std::function<const char*(int)>;
+
   enum class Strobe {
     Untouched,     // no setting of DTR went through
     Low,           // set low: the bits shifted in since are not latched
@@ -19,8 +26,8 @@ class InterruptiblePort : public LinePort {
     MayHaveRisen,  // setting it high failed: whether it rose is not known
   };
 
-  InterruptiblePort(LinePort& inner, std::function<int()> caught)
-      : inner_(inner), caught_(std::move(caught)) {}
+  InterruptiblePort(LinePort& inner, Caught caught, SignalName signalName)
+      : inner_(inner), caught_(std::move(caught)), signalName_(std::move(signalName)) {}
 
   LineStatus OPENCOM(std::string_view portName) override;
   LineStatus TIMEINIT() override;
@@ -37,7 +44,8 @@ class InterruptiblePort : public LinePort {
   LineStatus Stopped(const char* operation) const;
 
   LinePort& inner_;
-  std::function<int()> caught_;
+  Caught caught_;
+  SignalName signalName_;
   Strobe strobe_ = Strobe::Untouched;
 };
 

@@ -1,6 +1,6 @@
-#include "chiplink/LineTransfer.h"
+#include "link/LineTransfer.h"
 
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 #include "chip/ProgrammingWord.h"
 
 namespace ics307 {

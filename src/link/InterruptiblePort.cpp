@@ -1,14 +1,12 @@
-#include "cli/InterruptiblePort.h"
+#include "link/InterruptiblePort.h"
 
 #include <string>
-
-#include "cli/SignalWatch.h"
 
 namespace ics307 {
 
 LineStatus InterruptiblePort::Stopped(const char* operation) const {
   return LineStatus::Failed({"", operation, LineFault::Interrupted,
-                             std::string("interrupted by ") + SignalWatch::NameOf(caught_())});
+                             std::string("interrupted by ") + signalName_(caught_())});
 }
 
 LineStatus InterruptiblePort::OPENCOM(std::string_view portName) {

@@ -1,8 +1,8 @@
-#include "chiplink/RecordingPort.h"
+#include "link/RecordingPort.h"
 
 #include <gtest/gtest.h>
 
-#include "emulator/Ics307Emulator.h"
+#include "link/Ics307Emulator.h"
 
 namespace ics307 {
 namespace {

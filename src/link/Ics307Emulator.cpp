@@ -1,10 +1,10 @@
-#include "emulator/Ics307Emulator.h"
+#include "link/Ics307Emulator.h"
 
 #include <cmath>
 #include <limits>
 
 #include "chip/Ics307.h"
-#include "chiplink/PrecisePause.h"
+#include "link/PrecisePause.h"
 
 namespace ics307 {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "emulator/Ics307Emulator.h"
-#include "chiplink/LineTransfer.h"
+#include "link/Ics307Emulator.h"
+#include "link/LineTransfer.h"
 #include "chip/ProgrammingWord.h"
 #include "chip/FindDividers.h"
 #include "chip/TunedRequest.h"

@@ -1,4 +1,4 @@
-#include "chiplink/LineCall.h"
+#include "link/LineCall.h"
 
 #include "text/DecimalText.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "chip/DividerSetting.h"
-#include "chiplink/LineStatus.h"
+#include "link/LineStatus.h"
 
 namespace ics307 {
 

@@ -1,9 +1,9 @@
-#include "chiplink/DeferredOpenPort.h"
+#include "link/DeferredOpenPort.h"
 
 #include <gtest/gtest.h>
 
-#include "emulator/Ics307Emulator.h"
-#include "chiplink/RecordingPort.h"
+#include "link/Ics307Emulator.h"
+#include "link/RecordingPort.h"
 
 namespace ics307 {
 namespace {

@@ -1,4 +1,4 @@
-#include "chiplink/DeferredOpenPort.h"
+#include "link/DeferredOpenPort.h"
 
 namespace ics307 {
 

@@ -1,4 +1,4 @@
-#include "chiplink/PrecisePause.h"
+#include "link/PrecisePause.h"
 
 #include <gtest/gtest.h>
 
