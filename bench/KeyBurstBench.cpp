@@ -45,7 +45,7 @@
 #include "link/Ics307Emulator.h"
 #include "serial/SerialLinePort.h"
 #include "chip/FindDividers.h"
-#include "usecase/Retune.h"
+#include "engine/Retune.h"
 #include "window/Form1.h"
 
 namespace {

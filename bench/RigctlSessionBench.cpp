@@ -16,7 +16,7 @@
 #include "rigctl/RigTarget.h"
 #include "rigctl/RigctlSession.h"
 #include "chip/RequestRange.h"
-#include "usecase/Retune.h"
+#include "engine/Retune.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "backend/PortFactory.h"
+#include "serial/PortFactory.h"
 #include "cli/CalibrateCommand.h"
 #include "text/CommandLine.h"
 #include "cli/ExitCode.h"

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <optional>
 
-#include "backend/PortFactory.h"
+#include "serial/PortFactory.h"
 #include "remote/ListenAddress.h"
 #include "chip/TuningMode.h"
 

@@ -17,7 +17,7 @@
 #include "text/DecimalText.h"
 #include "text/QuotedText.h"
 #include "chip/ReadoutText.h"
-#include "usecase/Retune.h"
+#include "engine/Retune.h"
 
 namespace ics307 {
 namespace {

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "backend/PortFactory.h"
+#include "serial/PortFactory.h"
 #include "chip/TuningMode.h"
 
 namespace ics307 {

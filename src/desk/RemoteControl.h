@@ -12,7 +12,7 @@
 #include "remote/ListenAddress.h"
 #include "remote/RigctlServer.h"
 #include "desk/WindowRigTarget.h"
-#include "usecase/Poster.h"
+#include "engine/Poster.h"
 
 namespace ics307 {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "usecase/RetuneEngine.h"
-#include "usecase/TransferReport.h"
+#include "engine/RetuneEngine.h"
+#include "engine/TransferReport.h"
 
 namespace ics307 {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/PortFactory.h"
+#include "serial/PortFactory.h"
 #include "remote/ListenAddress.h"
 
 namespace ics307 {

@@ -6,7 +6,7 @@
 
 #include "panel/RemoteSwitch.h"
 #include "remote/ListenAddress.h"
-#include "usecase/Poster.h"
+#include "engine/Poster.h"
 
 namespace ics307 {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "usecase/Poster.h"
-#include "usecase/TransferReport.h"
+#include "engine/Poster.h"
+#include "engine/TransferReport.h"
 #include "desk/RemoteTuning.h"
 #include "panel/StatusTexts.h"
 

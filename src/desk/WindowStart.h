@@ -10,7 +10,7 @@
 #include "panel/ConnectionChoices.h"
 #include "panel/PanelSetup.h"
 #include "settings/UserSettings.h"
-#include "usecase/Poster.h"
+#include "engine/Poster.h"
 
 namespace ics307 {
 

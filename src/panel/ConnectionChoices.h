@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/PortFactory.h"
+#include "serial/PortFactory.h"
 #include "panel/MenuChoices.h"
 #include "panel/PortChoice.h"
 #include "serial/SerialPlatform.h"

@@ -23,7 +23,7 @@
 #include "chip/ReadoutText.h"
 #include "chip/RequestRange.h"
 #include "chip/TunedRequest.h"
-#include "usecase/Poster.h"
+#include "engine/Poster.h"
 
 namespace ics307 {
 namespace {

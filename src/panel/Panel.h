@@ -11,10 +11,10 @@
 #include "panel/StatusPart.h"
 #include "settings/SettingsFailure.h"
 #include "chip/TuningMode.h"
-#include "usecase/OpenReport.h"
-#include "usecase/ReportQueue.h"
-#include "usecase/RetuneEngine.h"
-#include "usecase/TransferReport.h"
+#include "engine/OpenReport.h"
+#include "engine/ReportQueue.h"
+#include "engine/RetuneEngine.h"
+#include "engine/TransferReport.h"
 
 namespace ics307 {
 

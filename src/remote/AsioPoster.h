@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "usecase/Poster.h"
+#include "engine/Poster.h"
 
 namespace ics307 {
 

@@ -6,7 +6,7 @@
 
 #include "link/LinePort.h"
 #include "chip/ProgrammingWord.h"
-#include "usecase/Poster.h"
+#include "engine/Poster.h"
 
 namespace ics307 {
 

@@ -10,7 +10,7 @@
 #include "remote/ReportMailbox.h"
 #include "remote/SetTracker.h"
 #include "rigctl/RigTarget.h"
-#include "usecase/RetuneEngine.h"
+#include "engine/RetuneEngine.h"
 
 namespace ics307 {
 

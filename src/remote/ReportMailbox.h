@@ -2,9 +2,9 @@
 
 #include <variant>
 
-#include "usecase/OpenReport.h"
-#include "usecase/ReportQueue.h"
-#include "usecase/TransferReport.h"
+#include "engine/OpenReport.h"
+#include "engine/ReportQueue.h"
+#include "engine/TransferReport.h"
 
 namespace ics307 {
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "usecase/Poster.h"
+#include "engine/Poster.h"
 
 namespace ics307 {
 

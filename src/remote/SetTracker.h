@@ -8,7 +8,7 @@
 #include "remote/TransferVerdict.h"
 #include "rigctl/PendingSets.h"
 #include "rigctl/RigTarget.h"
-#include "usecase/RetuneEngine.h"
+#include "engine/RetuneEngine.h"
 
 namespace ics307 {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "rigctl/SetResult.h"
-#include "usecase/TransferReport.h"
+#include "engine/TransferReport.h"
 
 namespace ics307 {
 

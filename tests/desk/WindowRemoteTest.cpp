@@ -30,7 +30,7 @@
 #include "panel/StatusTexts.h"
 #include "settings/UserSettings.h"
 #include "chip/FindDividers.h"
-#include "usecase/Poster.h"
+#include "engine/Poster.h"
 
 namespace ics307 {
 namespace {

@@ -30,7 +30,7 @@
 #include "settings/UserSettings.h"
 #include "chip/FindDividers.h"
 #include "chip/ReadoutText.h"
-#include "usecase/Poster.h"
+#include "engine/Poster.h"
 
 namespace ics307 {
 namespace {

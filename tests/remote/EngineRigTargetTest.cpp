@@ -18,7 +18,7 @@
 
 #include "GatedPort.h"
 #include "LoopbackClient.h"
-#include "backend/PortFactory.h"
+#include "serial/PortFactory.h"
 #include "chip/ProgrammingWord.h"
 #include "link/RecordingPort.h"
 #include "link/Ics307Emulator.h"

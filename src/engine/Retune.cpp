@@ -1,4 +1,4 @@
-#include "usecase/Retune.h"
+#include "engine/Retune.h"
 
 #include "link/LineTransfer.h"
 #include "chip/TunedRequest.h"

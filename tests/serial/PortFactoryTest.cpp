@@ -1,4 +1,4 @@
-#include "backend/PortFactory.h"
+#include "serial/PortFactory.h"
 
 #include <gtest/gtest.h>
 

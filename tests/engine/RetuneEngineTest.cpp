@@ -4,7 +4,7 @@
 // nothing and the next request recovers, and shutdown lets the running
 // transfer finish. Nothing here depends on how long anything takes: where the
 // order matters, a gate in the port holds a transfer until the test lets go.
-#include "usecase/RetuneEngine.h"
+#include "engine/RetuneEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 
 #include "link/ChipReadback.h"
 #include "chip/TunedRequest.h"
-#include "usecase/OpenReport.h"
-#include "usecase/TransferReport.h"
+#include "engine/OpenReport.h"
+#include "engine/TransferReport.h"
 
 namespace ics307 {
 

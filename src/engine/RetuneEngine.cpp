@@ -1,4 +1,4 @@
-#include "usecase/RetuneEngine.h"
+#include "engine/RetuneEngine.h"
 
 #include <exception>
 #include <utility>

@@ -22,7 +22,7 @@
 #include "serial/SerialLinePort.h"
 #include "chip/FindDividers.h"
 #include "chip/TunedRequest.h"
-#include "usecase/RetuneEngine.h"
+#include "engine/RetuneEngine.h"
 
 namespace ics307 {
 namespace {

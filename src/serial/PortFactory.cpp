@@ -1,4 +1,4 @@
-#include "backend/PortFactory.h"
+#include "serial/PortFactory.h"
 
 #include "link/Ics307Emulator.h"
 #include "serial/SerialLinePort.h"

@@ -1,4 +1,4 @@
-#include "usecase/Retune.h"
+#include "engine/Retune.h"
 
 #include <gtest/gtest.h>
 
