@@ -46,7 +46,7 @@
 #include "serial/SerialLinePort.h"
 #include "chip/FindDividers.h"
 #include "engine/Retune.h"
-#include "window/Form1.h"
+#include "qt/Form1.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "cli/ServeCommand.h"
 #include "cli/SetCommand.h"
 #include "cli/TuningOptions.h"
-#include "remote/ListenAddress.h"
+#include "rigctld/ListenAddress.h"
 #include "settings/UserSettings.h"
 #include "chip/RequestArgument.h"
 #include "chip/RequestRange.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "serial/PortFactory.h"
-#include "remote/ListenAddress.h"
+#include "rigctld/ListenAddress.h"
 #include "chip/TuningMode.h"
 
 namespace ics307 {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "chip/ProgrammingWord.h"
-#include "remote/PortText.h"
+#include "rigctld/PortText.h"
 #include "serial/SerialPlatform.h"
 #include "chip/ReadoutText.h"
 
