@@ -219,7 +219,7 @@ TEST(IncludeGraph, TheProgramsMakeTheirPortThroughThePortFactoryOnly) {
 // tests/ mirrors src/: the tests of src/X/ live in tests/X/, beside the
 // folders that serve all of them.
 TEST(IncludeGraph, TheTestsFoldersAreThoseOfSrcAndTheSharedOnes) {
-  const std::set<std::string> shared = {"support", "layers", "packaging", "scripts", "toolchains"};
+  const std::set<std::string> shared = {"support", "layers", "packaging", "scripts", "wine"};
   const std::set<std::string> folders = SourceFolders();
   int checked = 0;
   for (const auto& entry : fs::directory_iterator(ProjectFolder("tests"))) {
