@@ -5,11 +5,6 @@
 
 namespace ics307 {
 
-RetuneResult Retune(int request, const Readout& requested, const Readout& achieved,
-                    LinePort& port) {
-  return Retune(request * 1000, TuningMode{}, requested, achieved, port);
-}
-
 RetuneResult Retune(int requestHz, const TuningMode& mode, const Readout& requested,
                     const Readout& achieved, LinePort& port) {
   const TunedRequest tuned = Tune(requestHz, mode);

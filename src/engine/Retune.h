@@ -19,15 +19,11 @@ struct RetuneResult {
   LineStatus transfer;  // failed when any line operation of the transfer failed
 };
 
-// One retune: writes the requested readout, searches the dividers, writes the
-// achieved readout, then programs the chip over `port`. Both readouts are
-// written before the transfer starts; the chip is programmed on every call.
-RetuneResult Retune(int request, const Readout& requested, const Readout& achieved,
-                    LinePort& port);
-
-// The same for a request in whole Hz in a tuning mode: the mode's reference,
-// and fine tuning's search and 1 Hz readout when it is on. The default mode
-// on the board's reference gives exactly the retune above.
+// One retune of a request in whole Hz in a tuning mode (the mode's
+// reference, and fine tuning's search and 1 Hz readout when it is on):
+// writes the requested readout, searches the dividers, writes the achieved
+// readout, then programs the chip over `port`. Both readouts are written
+// before the transfer starts; the chip is programmed on every call.
 RetuneResult Retune(int requestHz, const TuningMode& mode, const Readout& requested,
                     const Readout& achieved, LinePort& port);
 

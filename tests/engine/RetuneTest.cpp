@@ -10,6 +10,7 @@
 #include "link/LineTransfer.h"
 #include "chip/ProgrammingWord.h"
 #include "link/RecordingPort.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 namespace {
@@ -25,7 +26,7 @@ TEST(Retune, WritesBothReadoutsBeforeTheTransferThenProgramsTheChip) {
     };
   };
 
-  const RetuneResult r = Retune(2017, probe("requested"), probe("achieved"), port);
+  const RetuneResult r = Retune(2'017'000, TuningMode{}, probe("requested"), probe("achieved"), port);
 
   EXPECT_EQ(log, (std::vector<std::string>{"requested=2017 after 0 calls",
                                            "achieved= 2032.2 after 0 calls"}));
@@ -37,8 +38,8 @@ TEST(Retune, WritesBothReadoutsBeforeTheTransferThenProgramsTheChip) {
 TEST(Retune, ProgramsAgainEvenForTheSameSetting) {
   Ics307Emulator chip;
   auto ignore = [](const std::string&) {};
-  ASSERT_TRUE(Retune(2000, ignore, ignore, chip).transfer.ok());
-  ASSERT_TRUE(Retune(2001, ignore, ignore, chip).transfer.ok());  // same word as 2000
+  ASSERT_TRUE(Retune(2'000'000, TuningMode{}, ignore, ignore, chip).transfer.ok());
+  ASSERT_TRUE(Retune(2'001'000, TuningMode{}, ignore, ignore, chip).transfer.ok());  // same word as 2000
   EXPECT_EQ(chip.latchCount(), 2);
   EXPECT_EQ(chip.latchedWord(), WordValue({0x38, 0x05, 0x10}));
 }
@@ -48,7 +49,7 @@ TEST(Retune, AFailedTransferIsReportedWithTheReadoutsStillWritten) {
   port.FailCall(40, LineFault::DeviceLost, "Input/output error", /*sticky=*/true);
   std::string requested, achieved;
   const RetuneResult r = Retune(
-      3500, [&](const std::string& t) { requested = t; },
+      3'500'000, TuningMode{}, [&](const std::string& t) { requested = t; },
       [&](const std::string& t) { achieved = t; }, port);
   EXPECT_FALSE(r.transfer.ok());
   EXPECT_EQ(r.transfer.error().fault, LineFault::DeviceLost);
@@ -69,12 +70,12 @@ TEST(Retune, InAModeUsesItsReferenceAndItsSearch) {
   EXPECT_EQ(chip.latchedWord(), WordValue(MakeProgrammingWord(fine.setting)));
   EXPECT_EQ(std::llround(*chip.Clk2KHz() * 1000), 7'074'680);
 
-  // The default mode on the board's crystal is the retune as it always was.
+  // The default mode on the board's crystal is the default search of whole kHz.
   const RetuneResult standard = Retune(2'017'000, TuningMode{}, keep(requested), keep(achieved), chip);
   EXPECT_EQ(requested, "2017");
   EXPECT_EQ(achieved, " 2032.2");
   EXPECT_EQ(chip.latchedWord(), WordValue({0x38, 0x1B, 0xBC}));
-  EXPECT_EQ(standard.setting, Retune(2017, keep(requested), keep(achieved), chip).setting);
+  EXPECT_EQ(standard.setting, FindDividers(2017));
 }
 
 }  // namespace
