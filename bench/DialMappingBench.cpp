@@ -7,9 +7,9 @@
 
 #include <variant>
 
-#include "tuning/DialMapping.h"
-#include "tuning/TunedDial.h"
-#include "tuning/TunedRequest.h"
+#include "chip/DialMapping.h"
+#include "chip/TunedDial.h"
+#include "chip/TunedRequest.h"
 
 namespace {
 

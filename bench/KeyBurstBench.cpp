@@ -39,14 +39,14 @@
 
 #include "FakeModemLines.h"
 #include "LineLog.h"
-#include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
-#include "chiplink/RecordingPort.h"
-#include "emulator/Ics307Emulator.h"
+#include "link/LineTransfer.h"
+#include "chip/ProgrammingWord.h"
+#include "link/RecordingPort.h"
+#include "link/Ics307Emulator.h"
 #include "serial/SerialLinePort.h"
-#include "tuning/FindDividers.h"
-#include "usecase/Retune.h"
-#include "window/Form1.h"
+#include "chip/FindDividers.h"
+#include "engine/Retune.h"
+#include "qt/Form1.h"
 
 namespace {
 
@@ -199,7 +199,7 @@ void BM_KeyBurstSynchronous(benchmark::State& state) {
     slider.show();
     auto ignore = [](const std::string&) {};
     QObject::connect(&slider, &QScrollBar::valueChanged,
-                     [&](int value) { (void)Retune(value, ignore, ignore, port); });
+                     [&](int value) { (void)Retune(value * 1000, TuningMode{}, ignore, ignore, port); });
     LoopProbe probe;
     const std::int64_t lastPress = HoldRight(&slider, probe, Tail(latencyUs));
     const LogFacts facts =

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "chiplink/PrecisePause.h"
+#include "link/PrecisePause.h"
 
 namespace {
 

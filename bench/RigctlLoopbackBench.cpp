@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "LoopbackClient.h"
-#include "remote/RigctlServer.h"
+#include "rigctld/RigctlServer.h"
 #include "rigctl/RigTarget.h"
 
 namespace {

@@ -10,13 +10,13 @@
 
 #include <string>
 
-#include "chiplink/DeferredOpenPort.h"
-#include "emulator/Ics307Emulator.h"
+#include "link/DeferredOpenPort.h"
+#include "link/Ics307Emulator.h"
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigTarget.h"
 #include "rigctl/RigctlSession.h"
-#include "tuning/RequestRange.h"
-#include "usecase/Retune.h"
+#include "chip/RequestRange.h"
+#include "engine/Retune.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ class EmulatedChipTarget : public ics307::RigTarget {
  public:
   void SetHz(int hz, Completion done) override {
     const auto ignore = [](const std::string&) {};
-    const ics307::RetuneResult r = ics307::Retune(ics307::NearestWholeKHz(hz), ignore, ignore, port_);
+    const ics307::RetuneResult r =
+        ics307::Retune(ics307::NearestWholeKHz(hz) * 1000, ics307::TuningMode{}, ignore, ignore, port_);
     current_ = hz;
     done(r.transfer ? ics307::SetResult::Programmed() : ics307::SetResult::Failed("transfer"));
   }

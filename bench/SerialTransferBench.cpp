@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "FakeModemLines.h"
-#include "chiplink/LineTransfer.h"
+#include "link/LineTransfer.h"
 #include "serial/SerialLinePort.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 
 namespace {
 

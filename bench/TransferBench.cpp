@@ -6,9 +6,9 @@
 #include <chrono>
 #include <vector>
 
-#include "emulator/Ics307Emulator.h"
-#include "chiplink/LineTransfer.h"
-#include "tuning/FindDividers.h"
+#include "link/Ics307Emulator.h"
+#include "link/LineTransfer.h"
+#include "chip/FindDividers.h"
 
 namespace {
 

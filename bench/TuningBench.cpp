@@ -1,13 +1,13 @@
 // The divider searches: what the window's event thread spends per slider
 // step before the transfer, and what a whole table costs. The walk the tool
-// ran until the closed form replaced it (tests/tuning/ExhaustiveSearch.cpp)
+// ran until the closed form replaced it (tests/chip/ExhaustiveSearch.cpp)
 // is measured alongside for comparison.
 #include <benchmark/benchmark.h>
 
 #include "ExhaustiveSearch.h"
-#include "tuning/FindDividers.h"
-#include "tuning/FindFineDividers.h"
-#include "tuning/RequestRange.h"
+#include "chip/FindDividers.h"
+#include "chip/FindFineDividers.h"
+#include "chip/RequestRange.h"
 
 namespace {
 

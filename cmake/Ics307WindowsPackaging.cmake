@@ -86,8 +86,8 @@ if(TARGET ics307-window)
   set(CPACK_NSIS_MENU_LINKS "${window_exe}" "${ICS307_WINDOWS_MENU_NAME}")
   set(CPACK_NSIS_INSTALLED_ICON_NAME "${window_exe}")
   # The setup and the uninstaller show the window's icon.
-  set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/src/window_win/ics307-window.ico")
-  set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/src/window_win/ics307-window.ico")
+  set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/src/win32/ics307-window.ico")
+  set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/src/win32/ics307-window.ico")
   # The last page offers to start it; CPack puts the programs folder
   # before the name, and here that is the top folder.
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)

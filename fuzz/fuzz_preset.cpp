@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tuning/PresetReader.h"
-#include "tuning/RequestRange.h"
+#include "chip/PresetReader.h"
+#include "chip/RequestRange.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "chip/Ics307.h"
-#include "tuning/ReferenceArgument.h"
-#include "tuning/RequestArgument.h"
-#include "tuning/RequestRange.h"
+#include "chip/ReferenceArgument.h"
+#include "chip/RequestArgument.h"
+#include "chip/RequestRange.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigTarget.h"
 #include "rigctl/RigctlSession.h"
-#include "tuning/RequestRange.h"
+#include "chip/RequestRange.h"
 
 namespace {
 

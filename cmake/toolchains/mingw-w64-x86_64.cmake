@@ -23,14 +23,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # ctest runs each test program once under Debian's wine (/usr/lib/wine, not
-# on PATH) through wine-test-run beside this file, in a wine prefix that the
-# tests' wine_prefix fixture makes fresh for every ctest run (wine-prefix).
+# on PATH) through wine-test-run of the tests' wine harness (tests/wine), in
+# a wine prefix that the tests' wine_prefix fixture makes fresh for every
+# ctest run (wine-prefix).
 # Every wine start goes through wine-namespace: wine never sees the machine's
 # /dev, where it would map /dev/ttyS0 (the console here) to COM1 by itself.
 # Mono and Gecko are left out, they would ask for a download; wine's own
 # error messages stay on (WINEDEBUG=fixme-all).
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND EXISTS /usr/lib/wine/wine64)
-  set(ICS307_WINE_TOOLS ${CMAKE_CURRENT_LIST_DIR})
+  get_filename_component(ICS307_WINE_TOOLS "${CMAKE_CURRENT_LIST_DIR}/../../tests/wine" ABSOLUTE)
   set(ICS307_WINE_ENVIRONMENT
     env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=fixme-all WINEDLLOVERRIDES=mscoree,mshtml=)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ICS307_WINE_ENVIRONMENT} ${ICS307_WINE_TOOLS}/wine-test-run)

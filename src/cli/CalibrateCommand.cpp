@@ -4,15 +4,15 @@
 #include <optional>
 #include <ostream>
 
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "cli/ExitCode.h"
 #include "cli/PlanRow.h"
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
 #include "text/QuotedText.h"
-#include "tuning/Calibration.h"
-#include "tuning/ReferenceArgument.h"
-#include "tuning/RequestArgument.h"
+#include "chip/Calibration.h"
+#include "chip/ReferenceArgument.h"
+#include "chip/RequestArgument.h"
 
 namespace ics307 {
 namespace {

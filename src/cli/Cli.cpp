@@ -7,20 +7,20 @@
 #include <variant>
 #include <vector>
 
-#include "backend/PortFactory.h"
+#include "serial/PortFactory.h"
 #include "cli/CalibrateCommand.h"
-#include "cli/CommandLine.h"
+#include "text/CommandLine.h"
 #include "cli/ExitCode.h"
 #include "cli/PlanRow.h"
 #include "cli/PortsCommand.h"
 #include "cli/ServeCommand.h"
 #include "cli/SetCommand.h"
 #include "cli/TuningOptions.h"
-#include "remote/ListenAddress.h"
+#include "rigctld/ListenAddress.h"
 #include "settings/UserSettings.h"
-#include "tuning/RequestArgument.h"
-#include "tuning/RequestRange.h"
-#include "tuning/TunedRequest.h"
+#include "chip/RequestArgument.h"
+#include "chip/RequestRange.h"
+#include "chip/TunedRequest.h"
 
 #ifndef ICS307_VERSION
 #define ICS307_VERSION "unknown"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "chip/DividerSetting.h"
-#include "tuning/TunedRequest.h"
-#include "tuning/TuningMode.h"
+#include "chip/TunedRequest.h"
+#include "chip/TuningMode.h"
 
 namespace ics307 {
 

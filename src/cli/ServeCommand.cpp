@@ -11,13 +11,13 @@
 #include "cli/ServeLog.h"
 #include "cli/SignalWatch.h"
 #include "cli/StopSignal.h"
-#include "remote/AsioPoster.h"
-#include "remote/EngineRigTarget.h"
-#include "remote/PortText.h"
-#include "remote/RigctlServer.h"
+#include "rigctld/AsioPoster.h"
+#include "rigctld/EngineRigTarget.h"
+#include "rigctld/PortText.h"
+#include "rigctld/RigctlServer.h"
 #include "settings/StartFrequency.h"
 #include "settings/UserSettings.h"
-#include "tuning/ReadoutText.h"
+#include "chip/ReadoutText.h"
 
 namespace ics307 {
 namespace {

@@ -3,9 +3,9 @@
 #include <iosfwd>
 #include <optional>
 
-#include "backend/PortFactory.h"
-#include "remote/ListenAddress.h"
-#include "tuning/TuningMode.h"
+#include "serial/PortFactory.h"
+#include "rigctld/ListenAddress.h"
+#include "chip/TuningMode.h"
 
 namespace ics307 {
 

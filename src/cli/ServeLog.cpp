@@ -3,10 +3,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "chiplink/ProgrammingWord.h"
-#include "remote/PortText.h"
+#include "chip/ProgrammingWord.h"
+#include "rigctld/PortText.h"
 #include "serial/SerialPlatform.h"
-#include "tuning/ReadoutText.h"
+#include "chip/ReadoutText.h"
 
 namespace ics307 {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/LogWriter.h"
-#include "remote/EngineRigTarget.h"
+#include "rigctld/EngineRigTarget.h"
 
 namespace ics307 {
 

@@ -5,19 +5,19 @@
 #include <memory>
 #include <ostream>
 
-#include "chiplink/ProgrammingWord.h"
-#include "chiplink/RecordingPort.h"
-#include "chiplink/DeferredOpenPort.h"
+#include "chip/ProgrammingWord.h"
+#include "link/RecordingPort.h"
+#include "link/DeferredOpenPort.h"
 #include "cli/ExitCode.h"
-#include "cli/InterruptiblePort.h"
+#include "link/InterruptiblePort.h"
 #include "cli/PlanRow.h"
 #include "cli/SignalWatch.h"
 #include "serial/SerialPlatform.h"
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
 #include "text/QuotedText.h"
-#include "tuning/ReadoutText.h"
-#include "usecase/Retune.h"
+#include "chip/ReadoutText.h"
+#include "engine/Retune.h"
 
 namespace ics307 {
 namespace {
@@ -128,7 +128,7 @@ int SetCommand::Run(std::ostream& out, std::ostream& err) const {
   // line operation, then the transfer.
   DeferredOpenPort opening(port, kPortName);
   const SignalWatch signals;
-  InterruptiblePort stoppable(opening, SignalWatch::Caught);
+  InterruptiblePort stoppable(opening, SignalWatch::Caught, SignalWatch::NameOf);
   const RetuneResult result = Retune(
       options_.requestHz, options_.mode,
       [&out](const std::string& text) { out << "requested: " << text << " kHz\n"; },

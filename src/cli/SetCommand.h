@@ -3,8 +3,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "backend/PortFactory.h"
-#include "tuning/TuningMode.h"
+#include "serial/PortFactory.h"
+#include "chip/TuningMode.h"
 
 namespace ics307 {
 

@@ -4,7 +4,7 @@
 
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
-#include "tuning/ReferenceArgument.h"
+#include "chip/ReferenceArgument.h"
 
 namespace ics307 {
 namespace {

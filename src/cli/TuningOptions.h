@@ -4,10 +4,10 @@
 #include <variant>
 #include <vector>
 
-#include "cli/CommandLine.h"
+#include "text/CommandLine.h"
 
 #include "settings/ReferenceChoice.h"
-#include "tuning/TuningMode.h"
+#include "chip/TuningMode.h"
 
 namespace ics307 {
 

@@ -6,7 +6,7 @@
 #include "cli/Cli.h"
 #include "cli/ConsoleWriter.h"
 #include "cli/ExitCode.h"
-#include "cli/ProgramArguments.h"
+#include "text/ProgramArguments.h"
 #include "cli/StandardStreams.h"
 #include "text/CheckedOutput.h"
 

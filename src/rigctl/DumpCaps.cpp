@@ -5,7 +5,7 @@
 
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigModes.h"
-#include "tuning/RequestRange.h"
+#include "chip/RequestRange.h"
 
 #ifndef ICS307_VERSION
 #define ICS307_VERSION "unknown"

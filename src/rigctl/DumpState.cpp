@@ -4,7 +4,7 @@
 
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigModes.h"
-#include "tuning/RequestRange.h"
+#include "chip/RequestRange.h"
 
 namespace ics307 {
 namespace {

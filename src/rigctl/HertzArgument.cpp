@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tuning/RequestRange.h"
+#include "chip/RequestRange.h"
 
 namespace ics307 {
 namespace {

@@ -1,6 +1,6 @@
 #include "serial/PortPause.h"
 
-#include "chiplink/PrecisePause.h"
+#include "link/PrecisePause.h"
 
 namespace ics307 {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "chiplink/LineStatus.h"
+#include "link/LineStatus.h"
 
 namespace ics307 {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "chiplink/LineCall.h"
+#include "link/LineCall.h"
 #include "serial/PortRefusal.h"
 #include "serial/SerialPlatform.h"
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "serial/PortName.h"
-#include "serial/WindowsErrorText.h"
+#include "text/WindowsErrorText.h"
 
 namespace ics307 {
 namespace {

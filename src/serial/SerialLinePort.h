@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "chiplink/LineCall.h"
-#include "chiplink/LinePort.h"
+#include "link/LineCall.h"
+#include "link/LinePort.h"
 #include "serial/PortRefusal.h"
 #include "serial/SerialDevice.h"
 #include "serial/SerialPlatform.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "chiplink/LineStatus.h"
+#include "link/LineStatus.h"
 
 namespace ics307 {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-#include "serial/WindowsErrorText.h"
+#include "text/WindowsErrorText.h"
 
 namespace ics307 {
 

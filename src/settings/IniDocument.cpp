@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "settings/Utf8.h"
+#include "text/Utf8.h"
 
 namespace ics307 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "settings/Utf8.h"
+#include "text/Utf8.h"
 
 namespace ics307 {
 namespace {

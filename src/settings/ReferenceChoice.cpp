@@ -1,7 +1,7 @@
 #include "settings/ReferenceChoice.h"
 
 #include "settings/UserSettings.h"
-#include "tuning/ReferenceArgument.h"
+#include "chip/ReferenceArgument.h"
 
 namespace ics307 {
 

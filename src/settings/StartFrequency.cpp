@@ -2,8 +2,8 @@
 
 #include "settings/UserSettings.h"
 #include "text/QuotedText.h"
-#include "tuning/PresetReader.h"
-#include "tuning/RequestArgument.h"
+#include "chip/PresetReader.h"
+#include "chip/RequestArgument.h"
 
 namespace ics307 {
 namespace {

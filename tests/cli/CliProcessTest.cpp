@@ -21,13 +21,13 @@
 #include "LineSettingsMade.h"
 #include "PseudoTerminal.h"
 #include "ScratchDir.h"
-#include "emulator/Ics307Emulator.h"
-#include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
+#include "link/Ics307Emulator.h"
+#include "link/LineTransfer.h"
+#include "chip/ProgrammingWord.h"
 #include "serial/SerialLinePort.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 #include "text/DecimalText.h"
-#include "tuning/ReadoutText.h"
+#include "chip/ReadoutText.h"
 
 namespace ics307 {
 namespace {

@@ -14,18 +14,15 @@
 #include <vector>
 
 #include "chip/Ics307Word.h"
-#include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
-#include "chiplink/RecordingPort.h"
+#include "link/LineTransfer.h"
+#include "chip/ProgrammingWord.h"
 #include "cli/ExitCode.h"
-#include "cli/InterruptiblePort.h"
 #include "cli/PlanRow.h"
 #include "cli/PortsCommand.h"
 #include "cli/SignalWatch.h"
-#include "emulator/Ics307Emulator.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 #include "text/DecimalText.h"
-#include "tuning/ReadoutText.h"
+#include "chip/ReadoutText.h"
 
 // The command line run in-process. Nothing here opens a port: bad usage is
 // refused before any port is touched, and `set` runs only with --simulate.
@@ -244,41 +241,6 @@ TEST(Cli, PortsQuotesADescriptionThatIsNotPlainText) {
   EXPECT_EQ(out.str(), "/dev/ttyUSB0  \"Evil\\x1B[2J Adapter\"\n");
   fs::remove_all(root);
 }
-
-struct StopRow {
-  std::size_t callsBefore;            // line operations that get through before the signal
-  InterruptiblePort::Strobe strobe;  // what had become of DTR by then
-};
-
-class InterruptedTransfer : public testing::TestWithParam<StopRow> {};
-
-// Once a signal is noted, the next operation fails as interrupted, the
-// transfer stops there, and the port knows whether the chip took the word.
-TEST_P(InterruptedTransfer, StopsAtTheNextOperation) {
-  const StopRow& row = GetParam();
-  Ics307Emulator chip;
-  RecordingPort recorder(&chip);
-  InterruptiblePort port(recorder,
-                         [&] { return recorder.calls().size() >= row.callsBefore ? SIGTERM : 0; });
-  const LineStatus opened = port.OPENCOM("COM1:");
-  const LineStatus sent = opened.ok() ? SendProgrammingWord(port, FindDividers(3500)) : opened;
-  ASSERT_FALSE(sent.ok());
-  EXPECT_EQ(sent.error().fault, LineFault::Interrupted);
-  EXPECT_EQ(sent.error().reason, "interrupted by SIGTERM");
-  EXPECT_EQ(recorder.calls().size(), row.callsBefore);
-  EXPECT_EQ(port.strobe(), row.strobe);
-  const bool latched = row.strobe == InterruptiblePort::Strobe::Risen;
-  EXPECT_EQ(port.latched(), latched);
-  EXPECT_EQ(chip.latchCount(), latched ? 1 : 0);
-}
-
-using Strobe = InterruptiblePort::Strobe;
-INSTANTIATE_TEST_SUITE_P(Rows, InterruptedTransfer,
-                         testing::Values(StopRow{0, Strobe::Untouched}, StopRow{1, Strobe::Untouched},
-                                         // OPENCOM and DTR(0)
-                                         StopRow{2, Strobe::Low}, StopRow{60, Strobe::Low},
-                                         // all but the last pause: DTR has risen
-                                         StopRow{kCallsPerTransfer, Strobe::Risen}));
 
 TEST(SignalWatch, NotesTheFirstSignalAndRestoresTheHandlersAfterwards) {
   using Handler = void (*)(int);

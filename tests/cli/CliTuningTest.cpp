@@ -11,12 +11,12 @@
 
 #include "JsonFields.h"
 #include "ScratchDir.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "cli/Cli.h"
 #include "InProcessCli.h"
 #include "cli/ExitCode.h"
 #include "cli/PlanRow.h"
-#include "tuning/TunedRequest.h"
+#include "chip/TunedRequest.h"
 
 namespace ics307 {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "LineLog.h"
 #include "ScratchDir.h"
-#include "chiplink/LineTransfer.h"
-#include "chiplink/ProgrammingWord.h"
-#include "tuning/FindDividers.h"
+#include "link/LineTransfer.h"
+#include "chip/ProgrammingWord.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 namespace {

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "JsonFields.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 namespace {

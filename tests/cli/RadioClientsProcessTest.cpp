@@ -18,9 +18,9 @@
 #include "LineLog.h"
 #include "LoopbackClient.h"
 #include "ServeUnderTest.h"
-#include "chiplink/ProgrammingWord.h"
-#include "emulator/Ics307Emulator.h"
-#include "tuning/FindDividers.h"
+#include "chip/ProgrammingWord.h"
+#include "link/Ics307Emulator.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 namespace {

@@ -32,11 +32,11 @@
 #include "WaitUntil.h"
 #include "PseudoTerminal.h"
 #include "ScratchDir.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "cli/PlanRow.h"
-#include "emulator/Ics307Emulator.h"
+#include "link/Ics307Emulator.h"
 #include "serial/SerialLinePort.h"
-#include "tuning/FindDividers.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 namespace {

@@ -22,9 +22,9 @@
 #include "LoopbackClient.h"
 #include "OddFiles.h"
 #include "ScratchDir.h"
-#include "chiplink/ProgrammingWord.h"
-#include "emulator/Ics307Emulator.h"
-#include "tuning/FindDividers.h"
+#include "chip/ProgrammingWord.h"
+#include "link/Ics307Emulator.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 namespace {

@@ -12,7 +12,7 @@
 #include "ExhaustiveSearch.h"
 #include "ScratchDir.h"
 #include "Sha256.h"
-#include "chiplink/ProgrammingWord.h"
+#include "chip/ProgrammingWord.h"
 #include "cli/PlanRow.h"
 #include "text/DecimalText.h"
 

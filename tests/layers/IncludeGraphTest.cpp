@@ -1,9 +1,11 @@
 // The folders of src/ are layers. This reads every source file's quoted
 // includes and checks the graph they make between folders: no folder may
-// reach itself again (directly or around a loop), the programs never include
-// the emulator, the core layers include standard headers only, and Qt is
-// included by the Linux window's folder alone. The tests and benchmarks keep
-// to the same rule: Qt only where they drive the window or measure bare Qt.
+// reach itself again (directly or around a loop), each folder includes only
+// the layers below it in src/CMakeLists.txt's list and links exactly the
+// layers it includes, the programs make their port through the port factory
+// alone, the core includes standard headers only, and Qt is included by the
+// Linux window's folder alone. The tests and benchmarks keep to the same
+// rule: Qt only where they drive the window or measure bare Qt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +24,8 @@ namespace fs = std::filesystem;
 using Graph = std::map<std::string, std::set<std::string>>;
 
 struct Include {
-  std::string file;     // "window/Form1.cpp"
-  std::string target;   // "emulator/Ics307Emulator.h", or a system header
+  std::string file;     // "qt/Form1.cpp"
+  std::string target;   // "link/Ics307Emulator.h", or a system header
   bool system = false;  // <...>
 };
 
@@ -98,34 +100,135 @@ TEST(IncludeGraph, TheFoldersOfSrcFormNoLoop) {
   }
 }
 
-// The windows reach the port through the port factory only; from the serial
-// folder they (and what they share) may take the system's words for a Win32
-// error and the UTF-16 conversions, nothing else.
-TEST(IncludeGraph, TheProgramsNeverIncludeTheEmulatorOrTheSerialBackendDirectly) {
-  const std::set<std::string> programs = {"window", "window_win", "desk", "cli"};
-  for (const Include& inc : ReadIncludes()) {
-    const std::string from = Folder(inc.file);
-    if (programs.count(from) == 0) continue;
-    EXPECT_NE(Folder(inc.target), "emulator") << inc.file << " includes " << inc.target;
-    if (from != "cli" && Folder(inc.target) == "serial") {
-      EXPECT_EQ(inc.target, "serial/WindowsErrorText.h") << inc.file << " includes " << inc.target;
+// The rows of the layer list at the top of src/CMakeLists.txt, bottom layer
+// first: "#   engine, rigctl  the retune ..." is the row {engine, rigctl}.
+std::vector<std::vector<std::string>> LayerRows() {
+  static const std::regex kRow(R"(^#   ([a-z0-9]+(, [a-z0-9]+)*)  )");
+  static const std::regex kName(R"([a-z0-9]+)");
+  std::ifstream in(fs::path(ICS307_SOURCE_DIR) / "CMakeLists.txt");
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, kRow)) continue;
+    const std::string names = m[1];
+    std::vector<std::string>& row = rows.emplace_back();
+    for (auto it = std::sregex_iterator(names.begin(), names.end(), kName); it != std::sregex_iterator(); ++it) {
+      row.push_back(it->str());
     }
+  }
+  return rows;
+}
+
+// Every folder of src/ that holds code.
+std::set<std::string> SourceFolders() {
+  std::set<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(ICS307_SOURCE_DIR)) {
+    if (entry.is_directory()) folders.insert(entry.path().filename().string());
+  }
+  return folders;
+}
+
+TEST(IncludeGraph, TheLayerListNamesEveryFolderOnce) {
+  std::map<std::string, int> listed;
+  for (const auto& row : LayerRows()) {
+    for (const std::string& folder : row) ++listed[folder];
+  }
+  ASSERT_GE(listed.size(), 8u) << "no layer list in src/CMakeLists.txt";
+  for (const std::string& folder : SourceFolders()) {
+    EXPECT_EQ(listed[folder], 1) << "src/" << folder << " in the layer list";
+  }
+  for (const auto& [folder, times] : listed) {
+    EXPECT_EQ(SourceFolders().count(folder), 1u) << folder << " is listed but is no folder of src/";
   }
 }
 
-TEST(IncludeGraph, TheCoreIncludesStandardHeadersOnly) {
-  const std::set<std::string> core = {"chip",     "text",    "tuning", "chiplink",
-                                      "emulator", "usecase", "rigctl"};
-  for (const Include& inc : ReadIncludes()) {
-    if (core.count(Folder(inc.file)) == 0) continue;
-    if (!inc.system) {
-      EXPECT_EQ(core.count(Folder(inc.target)), 1u) << inc.file << " includes " << inc.target;
-      continue;
-    }
-    // Standard C++ headers have no extension and no folder: <vector>, <cmath>.
-    EXPECT_EQ(inc.target.find_first_of("./"), std::string::npos)
-        << inc.file << " includes <" << inc.target << ">";
+// A folder includes only the folders of the rows above its own; so no two
+// folders of one row include each other, and no include points upward.
+TEST(IncludeGraph, EachFolderIncludesOnlyTheLayersBelowIt) {
+  std::map<std::string, std::size_t> rowOf;
+  const auto rows = LayerRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (const std::string& folder : rows[i]) rowOf[folder] = i;
   }
+  ASSERT_GE(rowOf.size(), 8u) << "no layer list in src/CMakeLists.txt";
+  for (const Include& inc : ReadIncludes()) {
+    const std::string from = Folder(inc.file);
+    const std::string to = Folder(inc.target);
+    if (inc.system || to.empty() || to == from) continue;
+    ASSERT_EQ(rowOf.count(from), 1u) << "src/" << from << " is not in the layer list";
+    ASSERT_EQ(rowOf.count(to), 1u) << inc.file << " includes " << inc.target << ", no folder of the list";
+    EXPECT_LT(rowOf[to], rowOf[from]) << inc.file << " includes " << inc.target << ": " << to
+                                      << " is no layer below " << from;
+  }
+}
+
+// The libraries named in `folder`'s CMakeLists.txt (ics307_<folder> of src/),
+// comments left out.
+std::set<std::string> LinkedFolders(const std::string& folder, const std::set<std::string>& folders) {
+  static const std::regex kLibrary(R"(\bics307_([a-z0-9]+)\b)");
+  std::ifstream in(fs::path(ICS307_SOURCE_DIR) / folder / "CMakeLists.txt");
+  std::set<std::string> linked;
+  for (std::string line; std::getline(in, line);) {
+    line = line.substr(0, line.find('#'));
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), kLibrary); it != std::sregex_iterator(); ++it) {
+      const std::string name = (*it)[1];
+      if (name != folder && folders.count(name) != 0) linked.insert(name);
+    }
+  }
+  return linked;
+}
+
+// The include roots let a library see the headers of what it links, also
+// through what those link: a library that relied on that for a layer it
+// includes itself, or linked one it never includes, would hide its layers.
+// So each folder's CMakeLists.txt names exactly the layers its files include
+// (its library and, for the programs, their main.cpp together).
+TEST(IncludeGraph, EachFolderLinksExactlyTheLayersItIncludes) {
+  const std::set<std::string> folders = SourceFolders();
+  std::map<std::string, std::set<std::string>> included;
+  for (const Include& inc : ReadIncludes()) {
+    const std::string from = Folder(inc.file);
+    const std::string to = Folder(inc.target);
+    if (!inc.system && !to.empty() && to != from) included[from].insert(to);
+  }
+  ASSERT_GE(folders.size(), 8u) << "the source tree was not found";
+  for (const std::string& folder : folders) {
+    EXPECT_EQ(LinkedFolders(folder, folders), included[folder]) << "src/" << folder << "/CMakeLists.txt";
+  }
+}
+
+// The programs make their port with the port factory alone, never with the
+// emulated chip or the serial port's class: from serial/ they take the
+// factory, and the names and list of the ports, which open nothing.
+TEST(IncludeGraph, TheProgramsMakeTheirPortThroughThePortFactoryOnly) {
+  const std::set<std::string> programs = {"qt", "win32", "gui", "cli"};
+  const std::set<std::string> fromSerial = {"serial/PortFactory.h", "serial/SerialPlatform.h",
+                                            "serial/PortName.h"};
+  int checked = 0;
+  for (const Include& inc : ReadIncludes()) {
+    if (programs.count(Folder(inc.file)) == 0 || inc.system) continue;
+    ++checked;
+    EXPECT_NE(inc.target, "link/Ics307Emulator.h") << inc.file << " includes " << inc.target;
+    if (Folder(inc.target) == "serial") {
+      EXPECT_EQ(fromSerial.count(inc.target), 1u) << inc.file << " includes " << inc.target;
+    }
+  }
+  ASSERT_GE(checked, 50) << "the programs' folders were not found";
+}
+
+// tests/ mirrors src/: the tests of src/X/ live in tests/X/, beside the
+// folders that serve all of them.
+TEST(IncludeGraph, TheTestsFoldersAreThoseOfSrcAndTheSharedOnes) {
+  const std::set<std::string> shared = {"support", "layers", "packaging", "scripts", "wine"};
+  const std::set<std::string> folders = SourceFolders();
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(ProjectFolder("tests"))) {
+    if (!entry.is_directory()) continue;
+    ++checked;
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(folders.count(name) != 0 || shared.count(name) != 0) << "tests/" << name << " is no folder of src/";
+  }
+  ASSERT_GE(checked, 8) << "the tests were not found";
 }
 
 // Qt draws the Linux window and nothing else: the command-line tool, the
@@ -144,7 +247,7 @@ TEST(IncludeGraph, QtIsIncludedByTheLinuxWindowOnly) {
   ASSERT_FALSE(IsQtHeader("queue"));
   for (const Include& inc : ReadIncludes()) {
     if (!inc.system || !IsQtHeader(inc.target)) continue;
-    EXPECT_EQ(Folder(inc.file), "window") << inc.file << " includes <" << inc.target << ">";
+    EXPECT_EQ(Folder(inc.file), "qt") << inc.file << " includes <" << inc.target << ">";
   }
 }
 
@@ -155,7 +258,7 @@ TEST(IncludeGraph, QtIsIncludedByTheWindowsTestsOnly) {
   ASSERT_GE(includes.size(), 100u) << "the tests were not found";
   for (const Include& inc : includes) {
     if (!inc.system || !IsQtHeader(inc.target)) continue;
-    EXPECT_EQ(Folder(inc.file), "window") << "tests/" << inc.file << " includes <" << inc.target << ">";
+    EXPECT_EQ(Folder(inc.file), "qt") << "tests/" << inc.file << " includes <" << inc.target << ">";
   }
 }
 
@@ -182,7 +285,7 @@ TEST(IncludeGraph, OnlyTheWindowsTestsLinkQt) {
     if (entry.path().filename() != "CMakeLists.txt") continue;
     ++files;
     const std::string file = fs::relative(entry.path(), root).generic_string();
-    if (Folder(file) == "window") continue;
+    if (Folder(file) == "qt") continue;
     std::ifstream in(entry.path());
     for (std::string line; std::getline(in, line);) {
       EXPECT_FALSE(std::regex_search(line, kQtTarget)) << "tests/" << file << ": " << line;
@@ -202,7 +305,7 @@ bool IsSystemApiHeader(const std::string& target) {
 // The Windows window's folder builds for Windows only, and all of it is Win32.
 bool IsPlatformFile(const std::string& file) {
   static const std::regex kPlatform(R"(_(unix|win)\.(cpp|h)$)");
-  return std::regex_search(file, kPlatform) || Folder(file) == "window_win";
+  return std::regex_search(file, kPlatform) || Folder(file) == "win32";
 }
 
 TEST(IncludeGraph, SystemHeadersStayInThePlatformFiles) {
@@ -212,6 +315,24 @@ TEST(IncludeGraph, SystemHeadersStayInThePlatformFiles) {
   for (const Include& inc : ReadIncludes()) {
     if (!inc.system || !IsSystemApiHeader(inc.target)) continue;
     EXPECT_TRUE(IsPlatformFile(inc.file)) << inc.file << " includes <" << inc.target << ">";
+  }
+}
+
+// The core builds anywhere a C++20 compiler does: its files include the core
+// and standard C++ headers only, and the system's own headers only in its
+// files per platform (`*_unix.cpp`, `*_win.cpp`).
+TEST(IncludeGraph, TheCoreIncludesStandardHeadersOnly) {
+  const std::set<std::string> core = {"text", "chip", "link", "engine", "rigctl"};
+  for (const Include& inc : ReadIncludes()) {
+    if (core.count(Folder(inc.file)) == 0) continue;
+    if (!inc.system) {
+      EXPECT_EQ(core.count(Folder(inc.target)), 1u) << inc.file << " includes " << inc.target;
+      continue;
+    }
+    if (IsPlatformFile(inc.file) && IsSystemApiHeader(inc.target)) continue;
+    // Standard C++ headers have no extension and no folder: <vector>, <cmath>.
+    EXPECT_EQ(inc.target.find_first_of("./"), std::string::npos)
+        << inc.file << " includes <" << inc.target << ">";
   }
 }
 

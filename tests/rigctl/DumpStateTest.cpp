@@ -11,7 +11,7 @@
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigModes.h"
 #include "rigctl/RigctlSession.h"
-#include "tuning/RequestRange.h"
+#include "chip/RequestRange.h"
 
 // Reads the \dump_state block in the order and with the number formats
 // Hamlib's NET rigctl client reads it at protocol version 0 (netrigctl_open):

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "rigctl/RigTarget.h"
-#include "tuning/RequestRange.h"
+#include "chip/RequestRange.h"
 
 namespace ics307 {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "tuning/RequestRange.h"
-#include "tuning/TunedRequest.h"
+#include "chip/RequestRange.h"
+#include "chip/TunedRequest.h"
 
 namespace ics307 {
 namespace {

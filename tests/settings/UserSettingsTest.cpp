@@ -13,7 +13,7 @@
 
 #include "TempFolder.h"
 #include "settings/ReferenceChoice.h"
-#include "tuning/ReferenceArgument.h"
+#include "chip/ReferenceArgument.h"
 
 namespace ics307 {
 namespace {

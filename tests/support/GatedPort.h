@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 
 namespace ics307 {
 

@@ -1,7 +1,7 @@
 #include "LatchedWords.h"
 
-#include "chiplink/ProgrammingWord.h"
-#include "tuning/FindDividers.h"
+#include "chip/ProgrammingWord.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 

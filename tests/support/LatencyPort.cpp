@@ -1,6 +1,6 @@
 #include "LatencyPort.h"
 
-#include "chiplink/PrecisePause.h"
+#include "link/PrecisePause.h"
 
 namespace ics307 {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 
 namespace ics307 {
 

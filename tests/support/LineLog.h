@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "emulator/Ics307Emulator.h"
-#include "chiplink/LineCall.h"
+#include "link/Ics307Emulator.h"
+#include "link/LineCall.h"
 
 namespace ics307 {
 

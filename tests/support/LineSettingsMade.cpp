@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "chiplink/LineTransfer.h"
-#include "chiplink/RecordingPort.h"
-#include "tuning/FindDividers.h"
+#include "link/LineTransfer.h"
+#include "link/RecordingPort.h"
+#include "chip/FindDividers.h"
 
 namespace ics307 {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "chiplink/LineCall.h"
+#include "link/LineCall.h"
 
 namespace ics307 {
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "chiplink/LineCall.h"
+#include "link/LineCall.h"
 
 namespace ics307 {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "PortWatch.h"
-#include "chiplink/LinePort.h"
+#include "link/LinePort.h"
 
 namespace ics307 {
 

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "gui/PanelSetup.h"
+#include "gui/StatusPart.h"
+#include "settings/SettingsFailure.h"
+#include "chip/TuningMode.h"
+#include "engine/OpenReport.h"
+#include "engine/ReportQueue.h"
+#include "engine/RetuneEngine.h"
+#include "engine/TransferReport.h"
+
+namespace ics307 {
+
+class LinePort;
+class PanelView;
+class Poster;
+class UserSettings;
+
+// What the window does, without its widgets: the slider for the CLK2
+// frequency (2000..30000 kHz), the requested and the achieved readout, the
+// two presets f1 and f2, fine tuning, the calibration, and the status line
+// for the port, the chip, notices and the remote control. It takes the
+// user's inputs and tells a PanelView what to show; the Qt window on Linux
+// and a Win32 window are two such views.
+//
+// Making the panel is the window's load: it reads the settings file, starts
+// the retune engine (whose thread opens the port) and shows the presets and
+// the status; nothing is sent until the slider first moves. Every change
+// shows both readouts at once and hands the request to the engine, which
+// alone drives the port; its reports come back to the panel's thread
+// through `poster`, and the status line shows them.
+//
+// With a settings file the panel remembers fine tuning, the two presets
+// (when a button takes a valid one, and on closing), the calibration, the
+// port and the remote control chosen in the context menu, and on closing the
+// last frequency it programmed on a serial port. It never waits for the
+// settings file's lock: a change that finds it held by another program is
+// kept and tried again on the settings timer for a few seconds, then at the
+// next change; what is still kept when the window is gone is the program's
+// to write (WindowStart). Nothing it does throws: what
+// escapes a step shows as "Interner Fehler: ..." and the panel goes on.
+// Every call is made on the panel's thread.
+class Panel {
+ public:
+  using TransferListener = std::function<void(const TransferReport&)>;
+
+  // On a port that outlives the panel. `view` and `poster` must outlive it too.
+  Panel(PanelView& view, Poster& poster, LinePort& port, PanelSetup setup = {});
+  // On a port the panel owns: it is closed on the thread that drove it.
+  Panel(PanelView& view, Poster& poster, std::unique_ptr<LinePort> port, PanelSetup setup = {});
+  // Waits for the running transfer (at most one) and lets go of the port;
+  // reports posted and not yet delivered are dropped.
+  ~Panel();
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
+
+  // The user's inputs.
+  void SliderMoved(int khz);
+  void PresetClicked(int button);  // f1 = 1, f2 = 2
+  void PresetEdited(int button);
+  void FineToggled(bool fine);
+  void CalibrateRequested();
+  // The dialog's "Kalibrieren" with the reading typed ("7000,21"): why it
+  // cannot be taken, or nothing when the new reference is in use.
+  std::optional<std::string> EnterCalibration(const std::string& measured);
+  // The dialog's "Kalibrierung löschen".
+  void ResetCalibration();
+  void SlowTimerFired();
+  void SettingsTimerFired();
+  // The context menu's serial ports and remote control (PanelSetup's
+  // connections and remote). MenuOpening: the ports are about to be shown,
+  // list them afresh. PortChosen: entry `entry` of MenuChoices::ports; the
+  // old port is let go after its last transfer and the new one opened as at
+  // the window's load, with nothing sent until the next change.
+  // RemoteToggled: the server started or stopped. Both choices are remembered.
+  void MenuOpening();
+  void PortChosen(std::size_t entry);
+  void RemoteToggled(bool on);
+  // The window closes: the presets as the user left them, and where the chip is.
+  void Closing();
+  // Shows the status again, for a view whose room has changed.
+  void Refresh();
+
+  // The remote control (--listen): a set of `hz` (whole Hz as sent) moves
+  // the slider to the nearest kHz as a key press does; the search gets the
+  // Hz themselves with fine tuning on, else that kHz. A set whose word is
+  // the one the chip ends on already sends nothing. Tells what the engine
+  // made of the request (ticket 0: nothing was sent; unchanged: nothing
+  // was needed).
+  RetuneEngine::Submission TuneTo(int hz);
+  // A remote client reads the frequency: what the window last asked the
+  // chip for, in whole Hz (a remote set as sent, or the user's change).
+  // The first read of a run before anything was asked for programs the
+  // start frequency `ics307 serve` would take (the last frequency
+  // programmed here, else f1), shows it and says so in the status line;
+  // its answer stands even if that transfer fails.
+  int FrequencyAsked();
+  int tunedKHz() const { return sliderKHz_; }
+  // Told each transfer's report once the panel has shown it.
+  void setTransferListener(TransferListener listener);
+  // The remote control's line at the top of the status line; empty: none.
+  void setRemoteNote(const std::string& note);
+
+  // The status line's full text: the remote control's line, the notice, the
+  // port's state with its whole name and the system's own words, and the
+  // reference when it is not the board's crystal. The band shows the short
+  // form of each.
+  const std::string& statusText() const { return shownFull_; }
+  bool fine() const { return mode_.fine; }
+
+  // Blocks until the port is opened and the last change has been sent or has
+  // failed, then shows what came of it. For tests and benchmarks.
+  void WaitForIdle();
+
+ private:
+  struct Started {
+    int request = 0;
+  };
+  using Report = std::variant<OpenReport, Started, TransferReport>;
+
+  Panel(PanelView& view, Poster& poster, LinePort* borrowed, std::unique_ptr<LinePort> owned,
+        PanelSetup setup);
+  void LoadSettings();
+  void Load(LinePort* borrowed, std::unique_ptr<LinePort> owned);
+  void SwitchPort();
+  void SwitchRemote(bool on);
+  void ShowMenu();
+  void Retune(RetuneEngine::Repeats repeats = RetuneEngine::Repeats::Send);
+  void ProgramStart();
+  int StartKHz() const;
+  void DeliverReports();
+  void ShowOpened(const OpenReport& report);
+  void ShowStarted();
+  void ShowFinished(const TransferReport& report);
+  void UseReference(double referenceKHz, ReferenceSource source);
+  void RetuneIfProgrammed();
+  void Remember(const std::optional<SettingsFailure>& failure);
+  void RetrySettingsLater();
+  void WritePendingSettings();
+  void StorePresets();
+  void RecordProgrammed();
+  UserSettings* Settings() const;
+  const StatusPart& ShownNotice() const;
+  std::string ReferenceText() const;
+  template <typename Make, typename... Args>
+  StatusPart WithShortPortName(const std::string& name, Make make, const Args&... args) const;
+  StatusPart ReadyStatus(const std::string& port, const std::optional<ChipReadback>& chip) const;
+  std::string StatusLines(const std::string& notice, const std::string& port, int bandWidth) const;
+  void ShowStatus();
+
+  PanelView& view_;
+  Poster& poster_;
+  PanelSetup setup_;
+  std::shared_ptr<ReportQueue<Report>> reports_ = std::make_shared<ReportQueue<Report>>();
+  // Expires with the panel: a delivery posted before then finds nothing to call.
+  std::shared_ptr<Panel*> self_;
+  std::unique_ptr<RetuneEngine> engine_;
+
+  int sliderKHz_;
+  // What the chip is asked for, whole Hz: the slider's value, or a remote
+  // set as it was sent; the search takes it in the mode's way.
+  int requestHz_;
+  TuningMode mode_;  // the reference and the search every retune uses
+  ReferenceSource referenceSource_ = ReferenceSource::Board;
+  bool tuned_ = false;       // a retune has been asked for since the load
+  bool everTuned_ = false;   // a retune has been asked for in this run, on any port
+  bool programmed_ = false;  // the last transfer worked: the chip has a word to measure
+  bool transferRunning_ = false;
+  bool presetRejected_[2] = {false, false};
+
+  // The request (the search's, Hz) and mode the open calibration dialog was offered.
+  int calibrationRequestHz_ = 0;
+  TuningMode calibrationMode_;
+
+  StatusPart portState_;         // the port, and the chip when emulated
+  std::string transferNote_;     // a slow transfer running, or how long the last one took
+  StatusPart notice_;            // a rejected preset, a VCO out of range, a settings failure
+  StatusPart settingsNotice_;    // the settings file cannot be used: shown while no other notice is
+  bool settingsTimerRunning_ = false;
+  int settingsRetries_ = 0;      // settings timer shots since a change found the lock held
+  std::string heldNotice_;       // the notice that the lock stayed held, while shown
+  std::optional<int> lastProgrammedHz_;  // the last request a transfer programmed on a serial port
+  bool lastProgrammedFine_ = false;
+  std::string remoteNote_;       // remote control on, and its clients
+  std::string shownFull_;        // the full text last shown
+
+  RetuneEngine::Submission lastSubmission_;  // of the last retune
+  TransferListener transferListener_;
+};
+
+}  // namespace ics307

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "rigctld/ReportMailbox.h"
+#include "rigctld/SetTracker.h"
+#include "rigctl/RigTarget.h"
+#include "engine/RetuneEngine.h"
+
+namespace ics307 {
+
+class LinePort;
+class Poster;
+
+// The chip behind the rigctld server, driven through a RetuneEngine: a set
+// is handed to the engine's worker and never waits on the server's thread,
+// so every client is answered while a transfer runs, however slow the port.
+//
+// A set is answered once its own transfer has ended (programmed or failed),
+// or, as superseded, as soon as a newer request has taken its place before
+// its transfer began: requests from every client go through the one engine,
+// and the chip ends on the last. A set whose word is the one the chip ends
+// on already is answered at once and sends nothing (radio programs repeat
+// their sets), unless every set is to be sent. `f` answers from what this
+// object holds on the server's thread: the Hz of the newest set taken.
+//
+// The engine reports on its worker; the reports are filed in a mailbox and
+// one posted call brings them to the server's thread, where the answers,
+// the frequency held and the log are all dealt with.
+class EngineRigTarget : public RigTarget {
+ public:
+  // Told on the server's thread, for the log.
+  struct Reports {
+    std::function<void(const OpenReport&)> opened;
+    std::function<void(const TransferReport&, const SetResult&)> finished;
+    std::function<void(int requestHz)> superseded;  // a set that was never sent
+    // A set not sent because its word is the chip's already: told for the
+    // first of a run of such repeats, until a set is sent again.
+    std::function<void(const TunedRequest&)> unchanged;
+    std::function<void(const std::string& what)> internalError;
+  };
+
+  // `server` brings work to the server's thread, where this object lives.
+  explicit EngineRigTarget(Poster& server, Reports reports = {});
+  // Shutdown()
+  ~EngineRigTarget() override;
+  EngineRigTarget(const EngineRigTarget&) = delete;
+  EngineRigTarget& operator=(const EngineRigTarget&) = delete;
+
+  // How sets become words, and what becomes of repeats.
+  struct Tuning {
+    TuningMode mode;  // the reference, and whether sets go to fine tuning
+    RetuneEngine::Repeats repeats = RetuneEngine::Repeats::Skip;
+  };
+
+  // Starts the engine on `port`; its worker opens the port at once. A set
+  // that comes before fails. The callbacks in `setup` are this object's own.
+  void Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup setup, Tuning tuning);
+  // The same in the default mode on the board's crystal, repeats not sent.
+  void Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup setup);
+
+  void SetHz(int hz, Completion done) override;
+  int CurrentHz() override { return currentHz_; }
+  bool fineTuning() override { return tuning_.mode.fine; }
+  // What `f` answers until a set is taken: the frequency the server starts
+  // on, so that `f` never answers 0.
+  void SetStartHz(int hz) { currentHz_ = hz; }
+
+  // Sets handed to the engine and not answered yet; from any thread.
+  std::size_t pendingSets() const { return sets_.size(); }
+
+  // Lets a running transfer finish and answers it, drops a waiting one,
+  // then lets go of the port on the engine's thread. Later sets fail.
+  void Shutdown();
+
+ private:
+  template <typename Work>
+  void Guarded(Work&& work);
+  void DeliverReports();
+  void Deliver(const ReportMailbox::Report& report);
+  void Finished(const TransferReport& report);
+  void Unchanged(const TunedRequest& tuned);
+
+  Poster& server_;
+  Reports reports_;
+  // The mailbox outlives the engine, whose worker fills it; the token
+  // expires first, so a delivery still on its way finds nothing to do.
+  std::shared_ptr<ReportMailbox> mailbox_ = std::make_shared<ReportMailbox>();
+  std::shared_ptr<EngineRigTarget*> self_;
+  SetTracker sets_;
+  std::unique_ptr<RetuneEngine> engine_;
+  Tuning tuning_;
+  bool stopped_ = false;
+  int currentHz_ = 0;
+  // The word of the run of unchanged sets told last; none once a set is sent.
+  std::optional<std::uint32_t> unchangedRun_;
+};
+
+}  // namespace ics307

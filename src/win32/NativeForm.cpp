@@ -1,0 +1,675 @@
+#include "win32/NativeForm.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "link/LinePort.h"
+#include "gui/Panel.h"
+#include "gui/StatusTexts.h"
+#include "text/WindowsErrorText.h"
+#include "chip/RequestRange.h"
+#include "win32/CalibrationWindow.h"
+#include "win32/WindowOwner.h"
+#include "win32/MessagePoster.h"
+
+namespace ics307 {
+namespace {
+
+const wchar_t* const kClassName = L"ics307.Form1";
+const char* const kTitle = "ICS307-2 Programmierbarer Quarzgenerator";
+
+// The client area and the controls in twips: 1440 to the inch, so 15 to a
+// pixel at 96 DPI.
+constexpr int kTwipsPerInch = 1440;
+constexpr int kClientWidthTwips = 7125;
+constexpr int kClientHeightTwips = 3645;
+
+constexpr int kSmallStepKHz = 1;
+constexpr int kLargeStepKHz = 10;
+// Qt's wheel step: three small steps a notch, at most a large step.
+constexpr int kWheelStepKHz = 3;
+
+enum ControlId : int {
+  kHScroll1 = 101,
+  kText1,
+  kText2,
+  kText3,
+  kCommand1,
+  kText4,
+  kCommand2,
+  kLabel1,
+  kLabel3,
+  kLabel5,
+  kLabel2,
+  kStatusLine,
+  kCalibrate = 201,
+  kFineTuning,
+  kRemote,
+  // Entry i of the port submenu; the panel lists far fewer ports than fit.
+  kPortEntry = 301,
+  kPortEntryEnd = 1301,
+};
+
+constexpr UINT kQuitWhenIdle = WM_APP + 1;
+constexpr UINT_PTR kSlowTimer = 1;
+constexpr UINT_PTR kSettingsTimer = 2;
+constexpr UINT_PTR kSliderSubclass = 1;
+
+struct Placement {
+  int id;
+  int left, top, width, height;  // twips
+};
+
+// In the order of the focus cycle, then the labels and the status band in
+// the free band under the controls (they end at 2895 twips).
+constexpr Placement kPlacements[] = {
+    {kHScroll1, 600, 600, 6015, 375},   {kText1, 720, 1560, 855, 375},
+    {kText2, 3360, 1560, 855, 375},     {kText3, 720, 2520, 855, 375},
+    {kCommand1, 1920, 2520, 735, 375},  {kText4, 3480, 2520, 735, 375},
+    {kCommand2, 4560, 2520, 735, 375},  {kLabel1, 600, 240, 855, 255},
+    {kLabel3, 6000, 240, 855, 255},     {kLabel5, 1680, 1680, 855, 255},
+    {kLabel2, 4440, 1680, 1695, 375},   {kStatusLine, 120, 2955, 6885, 660},
+};
+
+// The readouts keep the original design's width; a readout that does not
+// fit (fine tuning's " 30000.900") gets a smaller font, down to 7 pixels.
+constexpr int kSmallestReadoutPixels = 7;
+// The status band's font, pixels at 96 DPI, and a port name cut shorter
+// than kShortestPortPixels says nothing; measured in pieces, text can come
+// out a few pixels narrower than whole.
+constexpr int kStatusPixels = 11;
+constexpr int kShortestPortPixels = 60;
+constexpr int kMeasuringSlack = 4;
+// The controls' font: 9 points, as the system's message font.
+constexpr int kFontPoints = 9;
+
+int TwipsToPixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
+
+UINT WindowDpi(HWND window) {
+  const UINT dpi = GetDpiForWindow(window);
+  return dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+HFONT MakeFont(int pixelHeight) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  LOGFONTW font{};
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    font = metrics.lfMessageFont;
+  } else {
+    lstrcpynW(font.lfFaceName, L"Segoe UI", LF_FACESIZE);
+  }
+  font.lfHeight = -pixelHeight;
+  font.lfWidth = 0;
+  return CreateFontIndirectW(&font);
+}
+
+std::wstring Wide(const std::string& utf8) { return WideFromUtf8(utf8); }
+
+// A menu entry's text as it is: an "&" in a port's description marks no shortcut.
+std::wstring MenuText(const std::string& utf8) {
+  std::wstring text;
+  for (const wchar_t c : Wide(utf8)) {
+    text += c;
+    if (c == L'&') text += L'&';
+  }
+  return text;
+}
+
+}  // namespace
+
+NativeForm::NativeForm(std::unique_ptr<LinePort> port, PanelSetup setup) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &NativeForm::WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  windowClass.hIconSm = windowClass.hIcon;
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kClassName;
+  RegisterClassExW(&windowClass);  // fails harmlessly for a second window
+
+  // A fixed size, as the controls are placed for it: no sizing border, no maximize box.
+  constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, Wide(kTitle).c_str(), kStyle,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                            nullptr, instance, this);
+  if (window_ == nullptr) {
+    throw std::runtime_error("cannot make the window: " + WindowsErrorText(GetLastError()));
+  }
+  rejectedBrush_ = CreateSolidBrush(RGB(0xff, 0xd0, 0xd0));
+  ACCEL calibrate{FCONTROL | FVIRTKEY, 'K', kCalibrate};
+  accelerators_ = CreateAcceleratorTableW(&calibrate, 1);
+  BuildControls();
+  Layout(WindowDpi(window_));
+  poster_ = std::make_unique<MessagePoster>();
+  // The window's load: the panel reads the settings and starts the engine.
+  PanelView& view = *this;
+  panel_ = std::make_unique<Panel>(view, *poster_, std::move(port), std::move(setup));
+}
+
+// The panel goes first, while the window is still whole: its engine's worker
+// may still be reporting the last transfer.
+NativeForm::~NativeForm() {
+  panel_.reset();
+  calibration_.reset();
+  if (window_ != nullptr) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+  if (tooltip_ != nullptr) DestroyWindow(tooltip_);
+  DestroyAcceleratorTable(accelerators_);
+  for (HGDIOBJ object : {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(statusFont_),
+                         static_cast<HGDIOBJ>(readoutFont_), static_cast<HGDIOBJ>(rejectedBrush_)}) {
+    if (object != nullptr) DeleteObject(object);
+  }
+}
+
+void NativeForm::BuildControls() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  auto make = [&](const wchar_t* kind, const char* text, DWORD style, int id, DWORD exStyle = 0) {
+    return CreateWindowExW(exStyle, kind, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
+                           0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                           nullptr);
+  };
+  // Made in the order of the focus cycle: Tab follows the order of making.
+  hScroll1_ = make(L"SCROLLBAR", "", WS_TABSTOP | SBS_HORZ, kHScroll1);
+  const DWORD box = WS_TABSTOP | ES_AUTOHSCROLL;
+  text1_ = make(L"EDIT", " ", box | ES_READONLY, kText1, WS_EX_CLIENTEDGE);
+  text2_ = make(L"EDIT", " ", box | ES_READONLY, kText2, WS_EX_CLIENTEDGE);
+  text3_ = make(L"EDIT", "3500", box, kText3, WS_EX_CLIENTEDGE);
+  command1_ = make(L"BUTTON", "f1", WS_TABSTOP | BS_PUSHBUTTON, kCommand1);
+  text4_ = make(L"EDIT", "7000", box, kText4, WS_EX_CLIENTEDGE);
+  command2_ = make(L"BUTTON", "f2", WS_TABSTOP | BS_PUSHBUTTON, kCommand2);
+  label1_ = make(L"STATIC", "2 MHz", SS_LEFT | SS_NOPREFIX, kLabel1);
+  label3_ = make(L"STATIC", "30 MHz", SS_LEFT | SS_NOPREFIX, kLabel3);
+  label5_ = make(L"STATIC", "kHz Soll", SS_LEFT | SS_NOPREFIX, kLabel5);
+  label2_ = make(L"STATIC", "kHz  Ausgang Cl2", SS_LEFT | SS_NOPREFIX, kLabel2);
+  // SS_NOTIFY: the band takes the mouse, so its tooltip sees it.
+  statusLine_ = make(L"STATIC", "", SS_LEFT | SS_NOPREFIX | SS_NOTIFY | SS_EDITCONTROL, kStatusLine);
+
+  SCROLLINFO range{};
+  range.cbSize = sizeof range;
+  range.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
+  range.nMin = kMinRequestKHz;
+  range.nMax = kMaxRequestKHz;
+  range.nPage = 0;
+  range.nPos = kMinRequestKHz;
+  SetScrollInfo(hScroll1_, SB_CTL, &range, FALSE);
+  sliderKHz_ = kMinRequestKHz;
+  SetWindowSubclass(hScroll1_, &NativeForm::SliderProc, kSliderSubclass,
+                    reinterpret_cast<DWORD_PTR>(this));
+
+  // The status band's tooltip: the full text, several lines.
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                             nullptr, instance, nullptr);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(statusLine_);
+  tool.lpszText = const_cast<wchar_t*>(L"");
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // Long texts wrap; a tooltip stays while the mouse rests on the band.
+  SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(30000, 0));
+  focus_ = hScroll1_;
+}
+
+int NativeForm::Scaled(int pixelsAt96) const {
+  return MulDiv(pixelsAt96, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+}
+
+// Places everything for `dpi`: the client area and the controls in twips,
+// the fonts in points.
+void NativeForm::Layout(UINT dpi) {
+  dpi_ = dpi;
+  RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi)};
+  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi);
+  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const Placement& p : kPlacements) {
+    MoveWindow(GetDlgItem(window_, p.id), TwipsToPixels(p.left, dpi), TwipsToPixels(p.top, dpi),
+               TwipsToPixels(p.width, dpi), TwipsToPixels(p.height, dpi), TRUE);
+  }
+  for (HFONT* font : {&font_, &statusFont_}) {
+    if (*font != nullptr) DeleteObject(*font);
+  }
+  font_ = MakeFont(MulDiv(kFontPoints, static_cast<int>(dpi), 72));
+  statusFont_ = MakeFont(Scaled(kStatusPixels));
+  for (const Placement& p : kPlacements) {
+    SendMessageW(GetDlgItem(window_, p.id), WM_SETFONT,
+                 reinterpret_cast<WPARAM>(p.id == kStatusLine ? statusFont_ : font_), TRUE);
+  }
+  SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scaled(480));
+  FitReadout();
+}
+
+void NativeForm::Show(int showCommand) {
+  ShowWindow(window_, showCommand);
+  UpdateWindow(window_);
+  SetFocus(hScroll1_);
+}
+
+void NativeForm::QuitWhenIdle() { PostMessageW(window_, kQuitWhenIdle, 0, 0); }
+
+bool NativeForm::PreTranslate(MSG& message) {
+  const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (calibration_ && root == calibration_->window()) return calibration_->PreTranslate(message);
+  if (root != window_) return false;
+  if (TranslateAcceleratorW(window_, accelerators_, &message)) return true;
+  // Enter and Escape do nothing here, as on Linux (a push button that has
+  // the focus is pressed with the space bar).
+  if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) &&
+      (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
+    return true;
+  }
+  return IsDialogMessageW(window_, &message) != FALSE;
+}
+
+LRESULT CALLBACK NativeForm::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  auto* form = WindowOwner<NativeForm>(window, message, l);
+  if (form == nullptr || form->window_ == nullptr) return DefWindowProcW(window, message, w, l);
+  return form->Handle(message, w, l);
+}
+
+LRESULT NativeForm::Handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case kQuitWhenIdle:
+      // Up means shown and told how the port's opening went.
+      if (panel_) panel_->WaitForIdle();
+      PostQuitMessage(0);
+      return 0;
+    case WM_COMMAND:
+      Command(LOWORD(w), HIWORD(w));
+      return 0;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(l) == hScroll1_) Scrolled(LOWORD(w));
+      return 0;
+    case WM_CTLCOLOREDIT: {
+      const auto box = reinterpret_cast<HWND>(l);
+      for (int button : {1, 2}) {
+        if (box == PresetBox(button) && rejected_[button - 1]) {
+          SetBkColor(reinterpret_cast<HDC>(w), RGB(0xff, 0xd0, 0xd0));
+          return reinterpret_cast<LRESULT>(rejectedBrush_);
+        }
+      }
+      break;
+    }
+    case WM_CONTEXTMENU:
+      ShowMenu(l);
+      return 0;
+    case WM_TIMER:
+      if (w == kSlowTimer) {
+        KillTimer(window_, kSlowTimer);
+        if (panel_) panel_->SlowTimerFired();
+        return 0;
+      }
+      if (w == kSettingsTimer) {
+        KillTimer(window_, kSettingsTimer);
+        if (panel_) panel_->SettingsTimerFired();
+        return 0;
+      }
+      break;
+    case WM_ACTIVATE:
+      // The focus goes back to the control that had it, the slider at first.
+      if (LOWORD(w) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+      } else if (focus_ != nullptr) {
+        SetFocus(focus_);
+      }
+      return 0;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(l);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      Layout(HIWORD(w));
+      if (panel_) panel_->Refresh();
+      return 0;
+    }
+    case WM_CLOSE:
+      if (panel_) panel_->Closing();
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      window_ = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, w, l);
+}
+
+void NativeForm::Command(int id, int code) {
+  if (!panel_) return;
+  switch (id) {
+    case kCommand1:
+    case kCommand2:
+      if (code == BN_CLICKED) panel_->PresetClicked(id == kCommand1 ? 1 : 2);
+      break;
+    case kText3:
+    case kText4:
+      // Only what the user typed counts as an edit.
+      if (code == EN_CHANGE && !showingPreset_) panel_->PresetEdited(id == kText3 ? 1 : 2);
+      break;
+    case kCalibrate:
+      panel_->CalibrateRequested();
+      break;
+    case kFineTuning:
+      // The check mark is the menu's own, as a checkable action's is on Linux.
+      fine_ = !fine_;
+      panel_->FineToggled(fine_);
+      break;
+    case kRemote:
+      // The panel's own check mark comes back through ShowMenuChoices.
+      if (menuChoices_.remote) panel_->RemoteToggled(!menuChoices_.remote->checked);
+      break;
+    default:
+      if (id >= kPortEntry && id < kPortEntryEnd) {
+        panel_->PortChosen(static_cast<std::size_t>(id - kPortEntry));
+      }
+      break;  // IDOK and IDCANCEL from the dialog keys: nothing, as on Linux
+  }
+}
+
+// Every step of the slider retunes; a dragged thumb only where it is let go.
+void NativeForm::Scrolled(int code) {
+  switch (code) {
+    case SB_LINELEFT: MoveSlider(sliderKHz_ - kSmallStepKHz); break;
+    case SB_LINERIGHT: MoveSlider(sliderKHz_ + kSmallStepKHz); break;
+    case SB_PAGELEFT: MoveSlider(sliderKHz_ - kLargeStepKHz); break;
+    case SB_PAGERIGHT: MoveSlider(sliderKHz_ + kLargeStepKHz); break;
+    case SB_LEFT: MoveSlider(kMinRequestKHz); break;
+    case SB_RIGHT: MoveSlider(kMaxRequestKHz); break;
+    case SB_THUMBPOSITION: {
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_TRACKPOS;
+      if (GetScrollInfo(hScroll1_, SB_CTL, &info)) MoveSlider(info.nTrackPos);
+      break;
+    }
+    case SB_ENDSCROLL:
+      // A drag let go without SB_THUMBPOSITION leaves the thumb where the value is.
+      SetScrollPos(hScroll1_, SB_CTL, sliderKHz_, TRUE);
+      break;
+    default:
+      break;  // SB_THUMBTRACK: the system moves the thumb; nothing is sent
+  }
+}
+
+// The slider's keys as on Linux: Right and Up raise the frequency.
+bool NativeForm::SliderKey(WPARAM key) {
+  switch (key) {
+    case VK_LEFT:
+    case VK_DOWN: MoveSlider(sliderKHz_ - kSmallStepKHz); return true;
+    case VK_RIGHT:
+    case VK_UP: MoveSlider(sliderKHz_ + kSmallStepKHz); return true;
+    case VK_PRIOR: MoveSlider(sliderKHz_ + kLargeStepKHz); return true;
+    case VK_NEXT: MoveSlider(sliderKHz_ - kLargeStepKHz); return true;
+    case VK_HOME: MoveSlider(kMinRequestKHz); return true;
+    case VK_END: MoveSlider(kMaxRequestKHz); return true;
+    default: return false;
+  }
+}
+
+LRESULT CALLBACK NativeForm::SliderProc(HWND slider, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+                                        DWORD_PTR data) {
+  auto* form = reinterpret_cast<NativeForm*>(data);
+  switch (message) {
+    case WM_GETDLGCODE:
+      // The arrows are the slider's, not the dialog keys' for moving the focus.
+      return DefSubclassProc(slider, message, w, l) | DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      if (form->SliderKey(w)) return 0;
+      break;
+    case WM_MOUSEWHEEL: {
+      const int notches = GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA;
+      const int step = std::clamp(notches * kWheelStepKHz, -kLargeStepKHz, kLargeStepKHz);
+      form->MoveSlider(form->sliderKHz_ + step);
+      return 0;
+    }
+    case WM_CONTEXTMENU:
+      // The slider has no menu of its own: the window's opens.
+      form->ShowMenu(l);
+      return 0;
+    default:
+      break;
+  }
+  return DefSubclassProc(slider, message, w, l);
+}
+
+void NativeForm::MoveSlider(int khz) {
+  khz = std::clamp(khz, kMinRequestKHz, kMaxRequestKHz);
+  SetScrollPos(hScroll1_, SB_CTL, khz, TRUE);
+  if (khz == sliderKHz_) return;
+  sliderKHz_ = khz;
+  if (panel_) panel_->SliderMoved(khz);
+}
+
+// `where` in screen coordinates, or -1 from the keyboard: then under the
+// control that has the focus.
+void NativeForm::ShowMenu(LPARAM where) {
+  POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+  if (where == -1) {
+    RECT rect{};
+    const HWND focus = GetFocus();
+    GetWindowRect(focus != nullptr && IsChild(window_, focus) ? focus : window_, &rect);
+    at = {rect.left, rect.bottom};
+  }
+  // The ports are listed afresh, so that an adapter plugged in meanwhile is
+  // in the menu; the panel answers through ShowMenuChoices before this returns.
+  if (panel_ && (!menuChoices_.ports.empty() || menuChoices_.remote)) panel_->MenuOpening();
+  HMENU menu = CreatePopupMenu();
+  const std::wstring calibrate = Wide(CalibrateActionText()) + L"\tStrg+K";
+  const std::wstring fine = Wide(FineTuningActionText());
+  AppendMenuW(menu, MF_STRING, kCalibrate, calibrate.c_str());
+  AppendMenuW(menu, MF_STRING | (fine_ ? MF_CHECKED : MF_UNCHECKED), kFineTuning, fine.c_str());
+  // In the window's menu only what the panel offers.
+  if (!menuChoices_.ports.empty() || menuChoices_.remote) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  if (!menuChoices_.ports.empty()) {
+    HMENU ports = CreatePopupMenu();  // destroyed with `menu`
+    const std::size_t shown = std::min<std::size_t>(menuChoices_.ports.size(), kPortEntryEnd - kPortEntry);
+    for (std::size_t i = 0; i < shown; ++i) {
+      const MenuChoices::Entry& entry = menuChoices_.ports[i];
+      const std::wstring text = MenuText(entry.text);
+      MENUITEMINFOW item{};
+      item.cbSize = sizeof item;
+      item.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_STRING;
+      // One port is in use: a radio mark, as the exclusive group has on Linux.
+      item.fType = MFT_STRING | MFT_RADIOCHECK;
+      item.fState = (entry.checked ? MFS_CHECKED : MFS_UNCHECKED) | (entry.enabled ? MFS_ENABLED : MFS_GRAYED);
+      item.wID = static_cast<UINT>(kPortEntry + static_cast<int>(i));
+      item.dwTypeData = const_cast<wchar_t*>(text.c_str());
+      InsertMenuItemW(ports, static_cast<UINT>(i), TRUE, &item);
+    }
+    const std::wstring title = MenuText(menuChoices_.portMenu);
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(ports), title.c_str());
+  }
+  if (menuChoices_.remote) {
+    const MenuChoices::Entry& remote = *menuChoices_.remote;
+    const std::wstring text = MenuText(remote.text);
+    AppendMenuW(menu,
+                MF_STRING | (remote.checked ? MF_CHECKED : MF_UNCHECKED) | (remote.enabled ? MF_ENABLED : MF_GRAYED),
+                kRemote, text.c_str());
+  }
+  // The menu's owner must be in front for the menu to take the keyboard and
+  // to close when the user clicks elsewhere; the choice comes back here
+  // rather than as a posted WM_COMMAND.
+  SetForegroundWindow(window_);
+  const BOOL chosen = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+                                     at.x, at.y, 0, window_, nullptr);
+  DestroyMenu(menu);
+  if (chosen != 0) Command(chosen, 0);
+}
+
+HWND NativeForm::PresetBox(int button) const { return button == 1 ? text3_ : text4_; }
+
+void NativeForm::SetText(HWND control, const std::string& utf8) {
+  SetWindowTextW(control, Wide(utf8).c_str());
+}
+
+std::string NativeForm::Text(HWND control) const {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return Utf8FromWide(text);
+}
+
+// Text2 keeps its width; a readout too wide for it gets a smaller font.
+void NativeForm::FitReadout() {
+  if (text2_ == nullptr || font_ == nullptr) return;
+  const std::wstring text = Wide(Text(text2_));
+  RECT room{};
+  SendMessageW(text2_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+  const int available = room.right - room.left;
+  HDC dc = GetDC(text2_);
+  HFONT chosen = font_;
+  HFONT smaller = nullptr;
+  const HGDIOBJ before = SelectObject(dc, font_);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  LOGFONTW base{};
+  GetObjectW(font_, sizeof base, &base);
+  for (int pixels = -base.lfHeight - 1; size.cx > available && pixels >= kSmallestReadoutPixels; --pixels) {
+    if (smaller != nullptr) DeleteObject(smaller);
+    smaller = MakeFont(pixels);
+    SelectObject(dc, smaller);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    chosen = smaller;
+  }
+  SelectObject(dc, before);
+  ReleaseDC(text2_, dc);
+  SendMessageW(text2_, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
+  if (readoutFont_ != nullptr && readoutFont_ != chosen) DeleteObject(readoutFont_);
+  readoutFont_ = smaller;
+  SendMessageW(text2_, EM_SETSEL, 0, 0);  // the first digits in view
+}
+
+void NativeForm::ShowSlider(int khz) {
+  sliderKHz_ = khz;
+  SetScrollPos(hScroll1_, SB_CTL, khz, TRUE);
+}
+
+void NativeForm::ShowReadouts(const std::string& requested, const std::string& achieved) {
+  SetText(text1_, requested);
+  SetText(text2_, achieved);
+  FitReadout();
+}
+
+void NativeForm::ShowPreset(int button, const std::string& text) {
+  showingPreset_ = true;
+  SetText(PresetBox(button), text);
+  showingPreset_ = false;
+}
+
+std::string NativeForm::PresetText(int button) const { return Text(PresetBox(button)); }
+
+void NativeForm::MarkPreset(int button, bool rejected) {
+  rejected_[button - 1] = rejected;
+  InvalidateRect(PresetBox(button), nullptr, TRUE);
+}
+
+void NativeForm::ShowFine(bool fine) { fine_ = fine; }
+
+void NativeForm::ShowStatus(const std::string& band, const std::string& full) {
+  SetText(statusLine_, band);
+  const std::wstring tip = Wide(full);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(statusLine_);
+  tool.lpszText = const_cast<wchar_t*>(tip.c_str());
+  SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (full == shownStatus_) return;
+  shownStatus_ = full;
+  if (statusListener_) statusListener_(full);
+}
+
+void NativeForm::StartSlowTimer(std::chrono::milliseconds after) {
+  SetTimer(window_, kSlowTimer, static_cast<UINT>(after.count()), nullptr);
+}
+
+void NativeForm::StopSlowTimer() { KillTimer(window_, kSlowTimer); }
+
+void NativeForm::StartSettingsTimer(std::chrono::milliseconds after) {
+  SetTimer(window_, kSettingsTimer, static_cast<UINT>(after.count()), nullptr);
+}
+
+void NativeForm::OpenCalibration(const CalibrationOffer& offer) {
+  calibration_ = std::make_unique<CalibrationWindow>(
+      window_, offer, dpi_, font_,
+      [this](const std::string& measured) { return panel_->EnterCalibration(measured); },
+      [this] { panel_->ResetCalibration(); },
+      [this] { poster_->Post([this] { calibration_.reset(); }); });
+}
+
+// Kept for the next opening of the context menu, which is made afresh each time.
+void NativeForm::ShowMenuChoices(const MenuChoices& choices) { menuChoices_ = choices; }
+
+int NativeForm::TextWidth(const std::string& text) const {
+  const std::wstring wide = Wide(text);
+  HDC dc = GetDC(statusLine_);
+  const HGDIOBJ before = SelectObject(dc, statusFont_);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, before);
+  ReleaseDC(statusLine_, dc);
+  return size.cx;
+}
+
+PanelView::BandRoom NativeForm::Band() const {
+  RECT room{};
+  GetClientRect(statusLine_, &room);
+  return {room.right - room.left, Scaled(kShortestPortPixels), Scaled(kMeasuringSlack)};
+}
+
+// The most characters that fit `width`, cut as the panel's character count
+// would cut them.
+std::string NativeForm::Elided(const std::string& text, Elision where, int width) const {
+  if (TextWidth(text) <= width) return text;
+  int fits = 0;
+  int tooMany = static_cast<int>(Wide(text).size());
+  while (tooMany - fits > 1) {
+    const int middle = (fits + tooMany) / 2;
+    if (TextWidth(PanelView::Elided(text, where, middle)) <= width) {
+      fits = middle;
+    } else {
+      tooMany = middle;
+    }
+  }
+  return PanelView::Elided(text, where, fits);
+}
+
+bool NativeForm::BandOverflows(const std::string& band) const {
+  RECT room{};
+  GetClientRect(statusLine_, &room);
+  RECT needed = room;
+  const std::wstring wide = Wide(band);
+  HDC dc = GetDC(statusLine_);
+  const HGDIOBJ before = SelectObject(dc, statusFont_);
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &needed,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+  SelectObject(dc, before);
+  ReleaseDC(statusLine_, dc);
+  return needed.bottom - needed.top > room.bottom - room.top;
+}
+
+RetuneEngine::Submission NativeForm::TuneTo(int hz) { return panel_->TuneTo(hz); }
+int NativeForm::FrequencyAsked() { return panel_->FrequencyAsked(); }
+bool NativeForm::fine() const { return panel_->fine(); }
+
+void NativeForm::setTransferListener(TransferListener listener) {
+  panel_->setTransferListener(std::move(listener));
+}
+
+void NativeForm::setRemoteNote(const std::string& note) { panel_->setRemoteNote(note); }
+
+}  // namespace ics307
