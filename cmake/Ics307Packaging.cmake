@@ -71,8 +71,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # Qt's platform plugins are loaded at run time, so no library dependency
-# names them; libqt6gui6 only recommends them, and a system installed without
-# recommended packages would lack them.
+# names them. On Debian 12 the X11 and Wayland ones come with libqt6gui6;
+# qt6-qpa-plugins, which libqt6gui6 only recommends, adds the VNC and
+# framebuffer platforms (`ics307-window -platform vnc` on a headless box), and
+# the window's start reads its plugins' metadata.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-qpa-plugins (>= ${Qt6_VERSION})")
 # The window uses no file of the ics307 package (it runs its server itself),
 # so it does not depend on it. Up to 0.1.0 one package named ics307 held the
