@@ -72,8 +72,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # Qt's platform plugins are loaded at run time, so no library dependency
 # names them. On Debian 12 the X11 and Wayland ones come with libqt6gui6;
-# qt6-qpa-plugins, which libqt6gui6 only recommends, adds the VNC and
-# framebuffer platforms (`ics307-window -platform vnc` on a headless box), and
+# qt6-qpa-plugins, which libqt6gui6 only recommends, adds the VNC platform
+# (`ics307-window -platform vnc` on a headless box) and TUIO touch input, and
 # the window's start reads its plugins' metadata.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-qpa-plugins (>= ${Qt6_VERSION})")
 # The window uses no file of the ics307 package (it runs its server itself),
