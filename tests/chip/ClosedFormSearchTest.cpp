@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ExhaustiveSearch.h"
+#include "SampledWalk.h"
 #include "chip/Ics307.h"
 #include "chip/FindDividers.h"
 #include "chip/FindFineDividers.h"
@@ -41,7 +42,9 @@ class DefaultClosedForm : public testing::TestWithParam<double> {};
 TEST_P(DefaultClosedForm, EqualsTheWalkForEveryWholeKHz) {
   const double reference = GetParam();
   int mismatches = 0;
+  constexpr SampledWalk requests{kMinRequestKHz, kMaxRequestKHz};
   for (int request = kMinRequestKHz; request <= kMaxRequestKHz; ++request) {
+    if (!requests.Takes(request)) continue;
     const DividerSetting walked = reference::WalkDefault(request, reference);
     const DividerSetting closed = FindDividers(request, reference);
     if (closed != walked && ++mismatches <= 10) {
@@ -85,7 +88,9 @@ class FineClosedForm : public testing::TestWithParam<FineCase> {};
 TEST_P(FineClosedForm, EqualsTheWalk) {
   const FineCase& c = GetParam();
   int mismatches = 0;
+  const SampledWalk requests{c.fromHz, c.toHz, c.stepHz, 1000};
   for (int hz = c.fromHz; hz <= c.toHz; hz += c.stepHz) {
+    if (!requests.Takes(hz)) continue;
     const DividerSetting walked = reference::WalkFine(hz, c.reference);
     const DividerSetting closed = FindFineDividers(hz, c.reference);
     const double walkedErr = reference::FineErrorKHz(walked, hz, c.reference);

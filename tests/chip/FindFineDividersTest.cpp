@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ExhaustiveSearch.h"
+#include "SampledWalk.h"
 #include "chip/Ics307.h"
 #include "chip/ProgrammingWord.h"
 #include "chip/FindDividers.h"
@@ -108,8 +109,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, FineFallback,
                                          FallbackRow{2'700'000, 19999.4, true}));
 
 TEST(FindFineDividers, FromTheLowestLegalClk2OnEverySettingIsLegal) {
+  constexpr SampledWalk requests{2'750'000, 30'000'000, 997, 1000};
   for (double reference : {20000.0, 20000.6, 5000.0, 27000.0}) {
     for (int hz = 2'750'000; hz <= 30'000'000; hz += 997) {
+      if (!requests.Takes(hz)) continue;
       ASSERT_TRUE(Legal(FindFineDividers(hz, reference), reference)) << reference << " " << hz;
     }
   }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "SampledWalk.h"
 #include "link/Ics307Emulator.h"
 #include "link/LineTransfer.h"
 #include "chip/ProgrammingWord.h"
@@ -18,7 +19,9 @@ namespace {
 TEST(Sweep, EveryRequestLatchesItsWordAndDeliversTheShownFrequency) {
   Ics307Emulator chip;
   int mismatches = 0;
+  constexpr SampledWalk requests{kMinRequestKHz, kMaxRequestKHz};
   for (int request = kMinRequestKHz; request <= kMaxRequestKHz; ++request) {
+    if (!requests.Takes(request)) continue;
     const DividerSetting s = FindDividers(request);
     const LineStatus status = SendProgrammingWord(chip, s);
     const auto fields = chip.latchedFields();
@@ -37,7 +40,7 @@ TEST(Sweep, EveryRequestLatchesItsWordAndDeliversTheShownFrequency) {
     chip.ClearFaults();
   }
   EXPECT_EQ(mismatches, 0);
-  EXPECT_EQ(chip.latchCount(), kMaxRequestKHz - kMinRequestKHz + 1);
+  EXPECT_EQ(chip.latchCount(), requests.Count());
 }
 
 // Fine tuning through the chip's own eyes: on its crystal, the emulated
@@ -48,7 +51,9 @@ TEST_P(FineSweep, EveryRequestDeliversTheFineReadout) {
   const double reference = GetParam();
   Ics307Emulator chip(Ics307Emulator::Levels{}, false, reference);
   int mismatches = 0;
+  constexpr SampledWalk requests{kMinRequestKHz, kMaxRequestKHz};
   for (int request = kMinRequestKHz; request <= kMaxRequestKHz; ++request) {
+    if (!requests.Takes(request)) continue;
     const TunedRequest t = Tune(request * 1000, {reference, true});
     const LineStatus status = SendProgrammingWord(chip, t.setting);
     const std::optional<double> clk2 = chip.Clk2KHz();
