@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include "text/WriteAll.h"
+
 namespace ics307::settings_platform {
 namespace {
 
@@ -208,17 +210,6 @@ void RemoveLeftovers(int folder, const std::string& prefix) {
     if (now - written > kLeftoverAge) ::unlinkat(folder, name.c_str(), 0);
   }
   ::closedir(listing);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 std::string FolderOf(const std::filesystem::path& path) {
