@@ -15,6 +15,7 @@
 #include "engine/ReportQueue.h"
 #include "engine/RetuneEngine.h"
 #include "engine/TransferReport.h"
+#include "text/LifeToken.h"
 
 namespace ics307 {
 
@@ -159,8 +160,8 @@ class Panel {
   Poster& poster_;
   PanelSetup setup_;
   std::shared_ptr<ReportQueue<Report>> reports_ = std::make_shared<ReportQueue<Report>>();
-  // Expires with the panel: a delivery posted before then finds nothing to call.
-  std::shared_ptr<Panel*> self_;
+  // Ends with the panel: a delivery posted before then finds nothing to call.
+  LifeToken<Panel> self_{this};
   std::unique_ptr<RetuneEngine> engine_;
 
   int sliderKHz_;
