@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "text/WriteAll.h"
@@ -217,6 +219,16 @@ std::string FolderOf(const std::filesystem::path& path) {
   return folder.empty() ? std::string(".") : folder.string();
 }
 
+// ".name" + suffix, next to the settings file. Appended piece by piece:
+// GCC 12 at -O3 (the release build) takes a text put in front of a
+// temporary for an overlapping copy (-Wrestrict).
+std::string HiddenName(const std::filesystem::path& path, std::string_view suffix) {
+  std::string name = ".";
+  name += path.filename().string();
+  name += suffix;
+  return name;
+}
+
 }  // namespace
 
 std::string UserSettingsPath() {
@@ -285,7 +297,7 @@ ReadResult ReadRegularFile(const std::filesystem::path& path, std::size_t limit)
 // settings file, which is replaced by a new one on every change.
 LockAttempt LockFor(const std::filesystem::path& path, std::chrono::milliseconds wait) {
   LockAttempt attempt;
-  const std::string name = "." + path.filename().string() + ".lock";
+  const std::string name = HiddenName(path, ".lock");
   attempt.lockPath = (std::filesystem::path(FolderOf(path)) / name).string();
   const Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) {
@@ -303,9 +315,7 @@ LockAttempt LockFor(const std::filesystem::path& path, std::chrono::milliseconds
   }
 }
 
-std::string TemporaryPrefix(const std::filesystem::path& path) {
-  return "." + path.filename().string() + ".new-";
-}
+std::string TemporaryPrefix(const std::filesystem::path& path) { return HiddenName(path, ".new-"); }
 
 std::optional<std::string> ReplaceWhole(const std::filesystem::path& path, const std::string& bytes) {
   static std::atomic<unsigned> counter{0};
