@@ -53,7 +53,10 @@ std::optional<std::string> FractionForDecimal(std::string_view text) {
   const std::int64_t q = scale / common;
   if (p > Multiplier::kLimit || q > Multiplier::kLimit) return std::nullopt;
   const auto multiplier = Multiplier::Of(static_cast<int>(p), static_cast<int>(q));
-  return (magnitude.size() == text.size() ? "" : "-") + multiplier->ShortText();
+  // Appended, not "-" + text: GCC 12 at -O3 warns of that (-Wrestrict).
+  std::string fractionText = magnitude.size() == text.size() ? "" : "-";
+  fractionText += multiplier->ShortText();
+  return fractionText;
 }
 
 std::string Refusal(std::string_view text) {

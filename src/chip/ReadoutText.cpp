@@ -48,7 +48,9 @@ std::string RequestHzText(int requestHz) { return KHzText(Hz(requestHz)); }
 
 std::string KHzText(Hz hz) {
   const std::uint64_t magnitude = Magnitude(hz.count());
-  std::string text = (hz.count() < 0 ? "-" : "") + DigitsText(magnitude / 1000);
+  // Appended, not "-" + digits: GCC 12 at -O3 warns of that (-Wrestrict).
+  std::string text = hz.count() < 0 ? "-" : "";
+  text += DigitsText(magnitude / 1000);
   const auto fraction = static_cast<int>(magnitude % 1000);
   if (fraction == 0) return text;
   std::string decimals = ThreeDecimals(fraction);

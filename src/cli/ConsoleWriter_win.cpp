@@ -14,7 +14,9 @@ constexpr std::size_t kUnitsPerCall = 8192;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-bool WriteAll(HANDLE console, std::u16string_view text) {
+// All of `text` to the console in calls it takes; not text/WriteAll, which
+// writes bytes to a descriptor: a console takes UTF-16 units through its own call.
+bool WriteConsoleText(HANDLE console, std::u16string_view text) {
   while (!text.empty()) {
     std::size_t units = std::min(text.size(), kUnitsPerCall);
     // A pair of surrogates stays in one call.
@@ -42,7 +44,7 @@ std::unique_ptr<ConsoleWriter> ConsoleWriter::ForConsole(std::FILE* stream) {
     return nullptr;
   }
   return std::make_unique<ConsoleWriter>(
-      [console](std::u16string_view text) { return WriteAll(console, text); });
+      [console](std::u16string_view text) { return WriteConsoleText(console, text); });
 }
 
 }  // namespace ics307

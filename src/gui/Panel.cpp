@@ -104,7 +104,6 @@ Panel::Panel(PanelView& view, Poster& poster, LinePort* borrowed, std::unique_pt
     : view_(view),
       poster_(poster),
       setup_(std::move(setup)),
-      self_(std::make_shared<Panel*>(this)),
       sliderKHz_(kMinRequestKHz),
       requestHz_(kMinRequestHz) {
   LoadSettings();
@@ -122,7 +121,7 @@ Panel::Panel(PanelView& view, Poster& poster, LinePort* borrowed, std::unique_pt
 // still be reporting the last transfer.
 Panel::~Panel() {
   engine_.reset();
-  self_.reset();
+  self_.End();
 }
 
 void Panel::LoadSettings() {
@@ -156,10 +155,10 @@ void Panel::Load(LinePort* borrowed, std::unique_ptr<LinePort> owned) {
     // The worker only files its reports and, when the queue was empty, posts
     // one delivery; a panel gone by then drops it.
     auto file = [reports = reports_, poster = &poster_,
-                 self = std::weak_ptr<Panel*>(self_)](Report report) {
+                 self = self_.handle()](Report report) {
       if (!reports->Put(std::move(report))) return;
       poster->Post([self] {
-        if (const std::shared_ptr<Panel*> panel = self.lock()) (*panel)->DeliverReports();
+        if (Panel* panel = self.Lock()) panel->DeliverReports();
       });
     };
     engine.callbacks.opened = [file](const OpenReport& r) { file(r); };

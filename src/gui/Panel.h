@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "gui/PanelSetup.h"
+#include "gui/RemoteTuning.h"
 #include "gui/StatusPart.h"
 #include "settings/SettingsFailure.h"
 #include "chip/TuningMode.h"
@@ -15,6 +16,7 @@
 #include "engine/ReportQueue.h"
 #include "engine/RetuneEngine.h"
 #include "engine/TransferReport.h"
+#include "text/LifeToken.h"
 
 namespace ics307 {
 
@@ -28,7 +30,8 @@ class UserSettings;
 // two presets f1 and f2, fine tuning, the calibration, and the status line
 // for the port, the chip, notices and the remote control. It takes the
 // user's inputs and tells a PanelView what to show; the Qt window on Linux
-// and a Win32 window are two such views.
+// and a Win32 window are two such views. It is what the window's remote
+// control tunes (RemoteTuning); the windows hand it over as it is.
 //
 // Making the panel is the window's load: it reads the settings file, starts
 // the retune engine (whose thread opens the port) and shows the presets and
@@ -47,17 +50,15 @@ class UserSettings;
 // to write (WindowStart). Nothing it does throws: what
 // escapes a step shows as "Interner Fehler: ..." and the panel goes on.
 // Every call is made on the panel's thread.
-class Panel {
+class Panel : public RemoteTuning {
  public:
-  using TransferListener = std::function<void(const TransferReport&)>;
-
   // On a port that outlives the panel. `view` and `poster` must outlive it too.
   Panel(PanelView& view, Poster& poster, LinePort& port, PanelSetup setup = {});
   // On a port the panel owns: it is closed on the thread that drove it.
   Panel(PanelView& view, Poster& poster, std::unique_ptr<LinePort> port, PanelSetup setup = {});
   // Waits for the running transfer (at most one) and lets go of the port;
   // reports posted and not yet delivered are dropped.
-  ~Panel();
+  ~Panel() override;
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;
 
@@ -94,26 +95,26 @@ class Panel {
   // the one the chip ends on already sends nothing. Tells what the engine
   // made of the request (ticket 0: nothing was sent; unchanged: nothing
   // was needed).
-  RetuneEngine::Submission TuneTo(int hz);
+  RetuneEngine::Submission TuneTo(int hz) override;
   // A remote client reads the frequency: what the window last asked the
   // chip for, in whole Hz (a remote set as sent, or the user's change).
   // The first read of a run before anything was asked for programs the
   // start frequency `ics307 serve` would take (the last frequency
   // programmed here, else f1), shows it and says so in the status line;
   // its answer stands even if that transfer fails.
-  int FrequencyAsked();
+  int FrequencyAsked() override;
   int tunedKHz() const { return sliderKHz_; }
   // Told each transfer's report once the panel has shown it.
-  void setTransferListener(TransferListener listener);
+  void setTransferListener(TransferListener listener) override;
   // The remote control's line at the top of the status line; empty: none.
-  void setRemoteNote(const std::string& note);
+  void setRemoteNote(const std::string& note) override;
 
   // The status line's full text: the remote control's line, the notice, the
   // port's state with its whole name and the system's own words, and the
   // reference when it is not the board's crystal. The band shows the short
   // form of each.
   const std::string& statusText() const { return shownFull_; }
-  bool fine() const { return mode_.fine; }
+  bool fine() const override { return mode_.fine; }
 
   // Blocks until the port is opened and the last change has been sent or has
   // failed, then shows what came of it. For tests and benchmarks.
@@ -159,8 +160,8 @@ class Panel {
   Poster& poster_;
   PanelSetup setup_;
   std::shared_ptr<ReportQueue<Report>> reports_ = std::make_shared<ReportQueue<Report>>();
-  // Expires with the panel: a delivery posted before then finds nothing to call.
-  std::shared_ptr<Panel*> self_;
+  // Ends with the panel: a delivery posted before then finds nothing to call.
+  LifeToken<Panel> self_{this};
   std::unique_ptr<RetuneEngine> engine_;
 
   int sliderKHz_;

@@ -12,8 +12,8 @@ RemoteControl::RemoteControl(Poster& window) : windowPoster_(window) {
   // On the server's thread: the count goes to the window's.
   server_.events().clientCountChanged = [this](int count) {
     clients_.store(count);
-    windowPoster_.Post([self = weakSelf_, count] {
-      if (const std::shared_ptr<RemoteControl*> control = self.lock()) (*control)->ShowClients(count);
+    windowPoster_.Post([self = self_.handle(), count] {
+      if (RemoteControl* control = self.Lock()) control->ShowClients(count);
     });
   };
 }
@@ -22,7 +22,7 @@ RemoteControl::RemoteControl(Poster& window) : windowPoster_(window) {
 // does not turn while this thread waits for the server's. Work the server
 // posted to the window and not run yet finds this object gone.
 RemoteControl::~RemoteControl() {
-  self_.reset();
+  self_.End();
   window_ = nullptr;
   target_.StopAsking();
   serverPoster_.Close();
@@ -48,10 +48,10 @@ void RemoteControl::Attach(RemoteTuning& window) {
       io_.run();
     } catch (const std::exception& e) {
       const std::string what = e.what();
-      windowPoster_.Post([self = weakSelf_, what] {
-        const std::shared_ptr<RemoteControl*> control = self.lock();
-        if (control && (*control)->window_ != nullptr) {
-          (*control)->window_->setRemoteNote(InternalErrorText(what));
+      windowPoster_.Post([self = self_.handle(), what] {
+        RemoteControl* control = self.Lock();
+        if (control != nullptr && control->window_ != nullptr) {
+          control->window_->setRemoteNote(InternalErrorText(what));
         }
       });
     }

@@ -13,6 +13,7 @@
 #include "rigctld/RigctlServer.h"
 #include "gui/WindowRigTarget.h"
 #include "engine/Poster.h"
+#include "text/LifeToken.h"
 
 namespace ics307 {
 
@@ -68,11 +69,10 @@ class RemoteControl {
   // Keeps run() going while the server has nothing to wait for.
   asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
   std::thread thread_;  // runs io_ from Attach on
-  // Expires with this object, so work still on its way to the window finds
-  // nothing to call. The server's thread copies only weakSelf_, which never
-  // changes; self_ is let go of on the window's thread.
-  std::shared_ptr<RemoteControl*> self_ = std::make_shared<RemoteControl*>(this);
-  const std::weak_ptr<RemoteControl*> weakSelf_ = self_;
+  // Ends with this object, on the window's thread, so work still on its way
+  // to the window finds nothing to call; the server's thread takes handles
+  // of it, which it may do while the window's thread ends it.
+  LifeToken<RemoteControl> self_{this};
 };
 
 }  // namespace ics307

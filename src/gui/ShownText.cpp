@@ -18,7 +18,7 @@ constexpr std::array<std::pair<char32_t, char32_t>, 19> kFormat{{
     {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
 }};
 
-// One code point decoded from the start of `text`; `length` 0 when the
+// One character decoded from the start of `text`; `length` 0 when the
 // bytes there are no well-formed UTF-8.
 struct Decoded {
   char32_t c = 0;
@@ -26,14 +26,9 @@ struct Decoded {
 };
 
 Decoded DecodeFirst(std::string_view text) {
-  const std::size_t length = Utf8SequenceLength(text);
-  if (length == 0) return {};
-  const auto lead = static_cast<unsigned char>(text[0]);
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-  }
-  return {c, length};
+  const Utf8Step step = DecodeUtf8(text);
+  if (step.kind != Utf8Step::Kind::Character) return {};
+  return {step.codePoint, step.length};
 }
 
 // Upper-case hexadecimal digits, at least `digits` of them.

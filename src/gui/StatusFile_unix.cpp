@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/WriteAll.h"
+
 namespace ics307 {
 namespace {
 
@@ -50,17 +52,6 @@ int OpenForWriting(const std::string& path, std::string& why) {
   }
   ::close(place);
   return fd;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace

@@ -13,17 +13,16 @@ namespace ics307 {
 WindowRigTarget::WindowRigTarget(Poster& server, Poster& window)
     : server_(server),
       window_(window),
-      sets_(server, [this](const char* what) { ShowInternalError(what); }),
-      self_(std::make_shared<WindowRigTarget*>(this)) {}
+      sets_(server, [this](const char* what) { ShowInternalError(what); }) {}
 
 WindowRigTarget::~WindowRigTarget() { StopAsking(); }
 
 // On the server's thread: the status line is the window's.
 void WindowRigTarget::ShowInternalError(const char* what) {
   std::string note = what != nullptr ? InternalErrorText(what) : UnknownInternalErrorText();
-  window_.Post([self = std::weak_ptr<WindowRigTarget*>(self_), note = std::move(note)] {
-    const std::shared_ptr<WindowRigTarget*> target = self.lock();
-    if (target && (*target)->tuning_ != nullptr) (*target)->tuning_->setRemoteNote(note);
+  window_.Post([self = self_.handle(), note = std::move(note)] {
+    WindowRigTarget* target = self.Lock();
+    if (target != nullptr && target->tuning_ != nullptr) target->tuning_->setRemoteNote(note);
   });
 }
 
@@ -35,11 +34,11 @@ void WindowRigTarget::Attach(RemoteTuning& window) {
   }
   // The window tells on its thread, where this object also goes: the token
   // is checked there, and only then is the report posted on to the server's.
-  window.setTransferListener([self = std::weak_ptr<WindowRigTarget*>(self_)](const TransferReport& report) {
-    const std::shared_ptr<WindowRigTarget*> target = self.lock();
-    if (!target) return;
-    (*target)->server_.Post([self, report] {
-      if (const std::shared_ptr<WindowRigTarget*> back = self.lock()) (*back)->Finished(report);
+  window.setTransferListener([self = self_.handle()](const TransferReport& report) {
+    WindowRigTarget* target = self.Lock();
+    if (target == nullptr) return;
+    target->server_.Post([self, report] {
+      if (WindowRigTarget* back = self.Lock()) back->Finished(report);
     });
   });
 }
@@ -51,16 +50,16 @@ void WindowRigTarget::Detach() {
 }
 
 void WindowRigTarget::SetHz(int hz, Completion done) {
-  const std::weak_ptr<WindowRigTarget*> self = self_;
+  const LifeToken<WindowRigTarget>::Handle self = self_.handle();
   window_.Post([self, hz, done = std::move(done)]() mutable {
-    const std::shared_ptr<WindowRigTarget*> target = self.lock();
-    if (!target) return;
-    WindowRigTarget& t = **target;
+    WindowRigTarget* target = self.Lock();
+    if (target == nullptr) return;
+    WindowRigTarget& t = *target;
     const RetuneEngine::Submission submission =
         t.tuning_ != nullptr ? t.tuning_->TuneTo(hz) : RetuneEngine::Submission{};
     t.server_.Post([self, submission, done = std::move(done)]() mutable {
-      if (const std::shared_ptr<WindowRigTarget*> back = self.lock()) {
-        (*back)->Tracked(submission, std::move(done));
+      if (WindowRigTarget* back = self.Lock()) {
+        back->Tracked(submission, std::move(done));
       }
     });
   });
@@ -93,10 +92,10 @@ WindowRigTarget::Answer WindowRigTarget::Ask(bool frequencyRead) {
   if (asking->stopped) return asking->last;
   const unsigned long long question = ++asking->asked;
   lock.unlock();
-  const std::weak_ptr<WindowRigTarget*> self = self_;
+  const LifeToken<WindowRigTarget>::Handle self = self_.handle();
   window_.Post([self, asking, question, frequencyRead] {
-    const std::shared_ptr<WindowRigTarget*> target = self.lock();
-    RemoteTuning* tuning = target ? (*target)->tuning_ : nullptr;
+    WindowRigTarget* target = self.Lock();
+    RemoteTuning* tuning = target != nullptr ? target->tuning_ : nullptr;
     // Asked outside the lock: a first read programs the start frequency.
     Answer answer;
     if (tuning != nullptr) {

@@ -7,6 +7,7 @@
 
 #include "rigctld/SetTracker.h"
 #include "rigctl/RigTarget.h"
+#include "text/LifeToken.h"
 
 namespace ics307 {
 
@@ -87,8 +88,8 @@ class WindowRigTarget : public RigTarget {
   };
   std::shared_ptr<Asking> asking_ = std::make_shared<Asking>();
 
-  // Expires with this object, so work still on its way finds nothing to call.
-  std::shared_ptr<WindowRigTarget*> self_;
+  // Ends with this object, so work still on its way finds nothing to call.
+  LifeToken<WindowRigTarget> self_{this};
 };
 
 }  // namespace ics307

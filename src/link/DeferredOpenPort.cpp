@@ -4,8 +4,8 @@ namespace ics307 {
 
 LineStatus DeferredOpenPort::EnsureOpen() {
   if (opened_) return LineStatus::Ok();
-  if (LineStatus s = inner_.OPENCOM(portName_); !s) return s;
-  if (LineStatus s = inner_.TIMEINIT(); !s) return s;
+  if (LineStatus s = inner().OPENCOM(portName_); !s) return s;
+  if (LineStatus s = inner().TIMEINIT(); !s) return s;
   opened_ = true;
   return LineStatus::Ok();
 }
@@ -16,26 +16,11 @@ LineStatus DeferredOpenPort::OPENCOM(std::string_view portName) {
   return EnsureOpen();
 }
 
-LineStatus DeferredOpenPort::TIMEINIT() { return inner_.TIMEINIT(); }
-
-LineStatus DeferredOpenPort::DELAY(double milliseconds) {
-  if (LineStatus s = EnsureOpen(); !s) return s;
-  return inner_.DELAY(milliseconds);
-}
-
-LineStatus DeferredOpenPort::TXD(int level) {
-  if (LineStatus s = EnsureOpen(); !s) return s;
-  return inner_.TXD(level);
-}
-
-LineStatus DeferredOpenPort::RTS(int level) {
-  if (LineStatus s = EnsureOpen(); !s) return s;
-  return inner_.RTS(level);
-}
-
-LineStatus DeferredOpenPort::DTR(int level) {
-  if (LineStatus s = EnsureOpen(); !s) return s;
-  return inner_.DTR(level);
+LineStatus DeferredOpenPort::Pass(const LineCall& call) {
+  if (call.op != LineOp::TIMEINIT) {
+    if (LineStatus s = EnsureOpen(); !s) return s;
+  }
+  return Forward(call);
 }
 
 }  // namespace ics307

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "link/LinePort.h"
+#include "link/ForwardingPort.h"
 
 namespace ics307 {
 
@@ -11,24 +11,21 @@ namespace ics307 {
 // readouts (computed before the transfer) even when the port cannot be
 // opened, and a failed open ends the transfer with the OPENCOM error.
 // Until the open has worked, every line operation tries it again.
-class DeferredOpenPort : public LinePort {
+class DeferredOpenPort : public ForwardingPort {
  public:
   DeferredOpenPort(LinePort& inner, std::string portName)
-      : inner_(inner), portName_(std::move(portName)) {}
+      : ForwardingPort(inner), portName_(std::move(portName)) {}
 
+  // Opens `portName` from now on, at once.
   LineStatus OPENCOM(std::string_view portName) override;
-  LineStatus TIMEINIT() override;
-  LineStatus DELAY(double milliseconds) override;
-  LineStatus TXD(int level) override;
-  LineStatus RTS(int level) override;
-  LineStatus DTR(int level) override;
 
   bool opened() const { return opened_; }
 
  private:
+  // TIMEINIT passes straight on; DELAY and the lines open the port first.
+  LineStatus Pass(const LineCall& call) override;
   LineStatus EnsureOpen();
 
-  LinePort& inner_;
   std::string portName_;
   bool opened_ = false;
 };

@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "link/LinePort.h"
+#include "link/ForwardingPort.h"
 
 namespace ics307 {
 
@@ -12,7 +12,7 @@ namespace ics307 {
 // transfer stops where it stands. It notes what became of DTR, the chip's
 // strobe, so that the program can say whether the chip latched the word.
 // The program that watches the signals tells which one came and its name.
-class InterruptiblePort : public LinePort {
+class InterruptiblePort : public ForwardingPort {
  public:
   // The signal caught so far, 0 for none; asked before every operation.
   using Caught = std::function<int()>;
@@ -27,23 +27,17 @@ class InterruptiblePort : public LinePort {
   };
 
   InterruptiblePort(LinePort& inner, Caught caught, SignalName signalName)
-      : inner_(inner), caught_(std::move(caught)), signalName_(std::move(signalName)) {}
-
-  LineStatus OPENCOM(std::string_view portName) override;
-  LineStatus TIMEINIT() override;
-  LineStatus DELAY(double milliseconds) override;
-  LineStatus TXD(int level) override;
-  LineStatus RTS(int level) override;
-  LineStatus DTR(int level) override;
+      : ForwardingPort(inner), caught_(std::move(caught)), signalName_(std::move(signalName)) {}
 
   Strobe strobe() const { return strobe_; }
   // DTR has risen since the last fall: the chip took the word it was sent.
   bool latched() const { return strobe_ == Strobe::Risen; }
 
  private:
+  LineStatus Pass(const LineCall& call) override;
   LineStatus Stopped(const char* operation) const;
+  void NoteStrobe(int level, const LineStatus& status);
 
-  LinePort& inner_;
   Caught caught_;
   SignalName signalName_;
   Strobe strobe_ = Strobe::Untouched;

@@ -3,6 +3,28 @@
 #include <string>
 
 namespace ics307 {
+namespace {
+
+// Where a RecordingPort without a port of its own passes its calls on: each
+// works. It keeps nothing, so one serves them all.
+class NoPort final : public LinePort {
+ public:
+  LineStatus OPENCOM(std::string_view) override { return LineStatus::Ok(); }
+  LineStatus TIMEINIT() override { return LineStatus::Ok(); }
+  LineStatus DELAY(double) override { return LineStatus::Ok(); }
+  LineStatus TXD(int) override { return LineStatus::Ok(); }
+  LineStatus RTS(int) override { return LineStatus::Ok(); }
+  LineStatus DTR(int) override { return LineStatus::Ok(); }
+};
+
+LinePort& NoPortBehind() {
+  static NoPort none;
+  return none;
+}
+
+}  // namespace
+
+RecordingPort::RecordingPort(LinePort* inner) : ForwardingPort(inner != nullptr ? *inner : NoPortBehind()) {}
 
 void RecordingPort::FailCall(std::size_t k, LineFault fault, std::string reason, bool sticky) {
   failIn_ = k;
@@ -17,8 +39,7 @@ void RecordingPort::ClearFailure() {
   failing_ = false;
 }
 
-LineStatus RecordingPort::Record(LineCall call,
-                                 const std::function<LineStatus(LinePort&)>& forward) {
+LineStatus RecordingPort::Pass(const LineCall& call) {
   calls_.push_back(call);
   if (failIn_ > 0 && --failIn_ == 0) failing_ = true;
 
@@ -26,37 +47,11 @@ LineStatus RecordingPort::Record(LineCall call,
   if (failing_) {
     status = LineStatus::Failed({"recording port", LineOpName(call.op), failFault_, failReason_});
     if (!failSticky_) failing_ = false;
-  } else if (inner_ != nullptr) {
-    status = forward(*inner_);
+  } else {
+    status = Forward(call);
   }
   if (observer_) observer_(call, status);
   return status;
-}
-
-LineStatus RecordingPort::OPENCOM(std::string_view portName) {
-  return Record({LineOp::OPENCOM, 0.0, std::string(portName)},
-                [&](LinePort& p) { return p.OPENCOM(portName); });
-}
-
-LineStatus RecordingPort::TIMEINIT() {
-  return Record({LineOp::TIMEINIT, 0.0, {}}, [](LinePort& p) { return p.TIMEINIT(); });
-}
-
-LineStatus RecordingPort::DELAY(double milliseconds) {
-  return Record({LineOp::DELAY, milliseconds, {}},
-                [&](LinePort& p) { return p.DELAY(milliseconds); });
-}
-
-LineStatus RecordingPort::TXD(int level) {
-  return Record({LineOp::TXD, double(level), {}}, [&](LinePort& p) { return p.TXD(level); });
-}
-
-LineStatus RecordingPort::RTS(int level) {
-  return Record({LineOp::RTS, double(level), {}}, [&](LinePort& p) { return p.RTS(level); });
-}
-
-LineStatus RecordingPort::DTR(int level) {
-  return Record({LineOp::DTR, double(level), {}}, [&](LinePort& p) { return p.DTR(level); });
 }
 
 }  // namespace ics307

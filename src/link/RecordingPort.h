@@ -4,19 +4,19 @@
 #include <functional>
 #include <vector>
 
+#include "link/ForwardingPort.h"
 #include "link/LineCall.h"
-#include "link/LinePort.h"
 
 namespace ics307 {
 
-// Keeps every call in order and passes it on to an inner port, if any.
-// It can also make a chosen call fail, to show how callers handle a port
-// that breaks down part way.
-class RecordingPort : public LinePort {
+// Keeps every call in order and passes it on to an inner port, if any;
+// without one every call works. It can also make a chosen call fail, to
+// show how callers handle a port that breaks down part way.
+class RecordingPort : public ForwardingPort {
  public:
   using Observer = std::function<void(const LineCall&, const LineStatus&)>;
 
-  explicit RecordingPort(LinePort* inner = nullptr) : inner_(inner) {}
+  explicit RecordingPort(LinePort* inner = nullptr);
 
   // Makes the k-th call from now (1-based) fail with `fault`; with `sticky`,
   // every later call fails too, as when an adapter is pulled out.
@@ -29,17 +29,9 @@ class RecordingPort : public LinePort {
   const std::vector<LineCall>& calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
 
-  LineStatus OPENCOM(std::string_view portName) override;
-  LineStatus TIMEINIT() override;
-  LineStatus DELAY(double milliseconds) override;
-  LineStatus TXD(int level) override;
-  LineStatus RTS(int level) override;
-  LineStatus DTR(int level) override;
-
  private:
-  LineStatus Record(LineCall call, const std::function<LineStatus(LinePort&)>& forward);
+  LineStatus Pass(const LineCall& call) override;
 
-  LinePort* inner_;
   std::vector<LineCall> calls_;
   Observer observer_;
   std::size_t failIn_ = 0;  // 0: no failure armed

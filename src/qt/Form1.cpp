@@ -226,15 +226,7 @@ void Form1::waitForIdle() { panel_->WaitForIdle(); }
 
 QString Form1::statusText() const { return Q(panel_->statusText()); }
 
-RetuneEngine::Submission Form1::TuneTo(int hz) { return panel_->TuneTo(hz); }
-int Form1::FrequencyAsked() { return panel_->FrequencyAsked(); }
-bool Form1::fine() const { return panel_->fine(); }
-
-void Form1::setTransferListener(TransferListener listener) {
-  panel_->setTransferListener(std::move(listener));
-}
-
-void Form1::setRemoteNote(const std::string& note) { panel_->setRemoteNote(note); }
+RemoteTuning& Form1::remoteTuning() { return *panel_; }
 
 void Form1::closeEvent(QCloseEvent* event) {
   panel_->Closing();

@@ -10,8 +10,8 @@
 #include <QWidget>
 
 #include "gui/PanelView.h"
-#include "qt/Form1Setup.h"
 #include "gui/RemoteTuning.h"
+#include "qt/Form1Setup.h"
 
 class QAction;
 class QActionGroup;
@@ -68,7 +68,7 @@ class QtPoster;
 // remembers fine tuning, the two presets (when a preset button takes a valid
 // one, and on close), the calibration, the port and the remote control, and
 // on close the last frequency it programmed on a serial port.
-class Form1 : public QWidget, public RemoteTuning, private PanelView {
+class Form1 : public QWidget, private PanelView {
   Q_OBJECT
 
  public:
@@ -86,12 +86,8 @@ class Form1 : public QWidget, public RemoteTuning, private PanelView {
   // line stands on top.
   QString statusText() const;
 
-  // The remote control (--listen) tunes through the panel.
-  RetuneEngine::Submission TuneTo(int hz) override;
-  int FrequencyAsked() override;
-  bool fine() const override;
-  void setTransferListener(TransferListener listener) override;
-  void setRemoteNote(const std::string& note) override;
+  // What the remote control (--listen) tunes: the window's panel.
+  RemoteTuning& remoteTuning();
 
   // Blocks until the port is opened and the last change has been sent or has
   // failed, then shows what came of it. For tests and benchmarks; the window

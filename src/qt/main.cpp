@@ -79,7 +79,7 @@ int Run(QApplication& app, const ics307::WindowOptions& options,
   // then the port is closed on the thread that drove it.
   std::unique_ptr<LinePort> port = start.MakePort();
   Form1 form(std::move(port), start.setup());
-  start.remote().Attach(form);
+  start.remote().Attach(form.remoteTuning());
   if (statusFile) FollowStatus(form, *statusFile);
   form.show();
   if (options.quitWhenShown) {

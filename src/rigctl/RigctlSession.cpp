@@ -46,8 +46,7 @@ RigctlSession::RigctlSession(RigTarget& target, RigModeState& modes,
                              std::function<void()> replyReady)
     : target_(target),
       modes_(modes),
-      replyReady_(std::move(replyReady)),
-      self_(std::make_shared<RigctlSession*>(this)) {}
+      replyReady_(std::move(replyReady)) {}
 
 RigctlSession::~RigctlSession() = default;
 
@@ -228,10 +227,9 @@ void RigctlSession::SetFrequency(std::string_view hertz, Turn& turn) {
   lastSetHz_ = *reading.hz;
   ++setsWaiting_;
   queue_.push_back(std::move(turn));
-  const std::weak_ptr<RigctlSession*> self = self_;
-  target_.SetHz(*reading.hz, [self, id](const SetResult& result) {
-    if (const std::shared_ptr<RigctlSession*> session = self.lock()) {
-      (*session)->OnSetDone(id, result);
+  target_.SetHz(*reading.hz, [self = self_.handle(), id](const SetResult& result) {
+    if (RigctlSession* session = self.Lock()) {
+      session->OnSetDone(id, result);
     }
   });
   Flush();

@@ -11,6 +11,7 @@
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigTarget.h"
 #include "rigctl/RigctlCommand.h"
+#include "text/LifeToken.h"
 
 namespace ics307 {
 
@@ -130,9 +131,9 @@ class RigctlSession {
   bool inputEnded_ = false;
   bool closing_ = false;
   bool insideProcess_ = false;
-  // Expires with the session, so a set that completes after the client has
+  // Ends with the session, so a set that completes after the client has
   // gone finds nothing to report to.
-  std::shared_ptr<RigctlSession*> self_;
+  LifeToken<RigctlSession> self_{this};
 };
 
 }  // namespace ics307

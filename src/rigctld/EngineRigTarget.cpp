@@ -13,7 +13,6 @@ namespace ics307 {
 EngineRigTarget::EngineRigTarget(Poster& server, Reports reports)
     : server_(server),
       reports_(std::move(reports)),
-      self_(std::make_shared<EngineRigTarget*>(this)),
       sets_(server, [this](const char* what) {
         if (reports_.internalError) reports_.internalError(what ? what : "an unknown failure");
       }) {}
@@ -43,11 +42,11 @@ void EngineRigTarget::Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup 
   tuning_ = tuning;
   // The worker only files its reports and, when the mailbox was empty, posts
   // one delivery; a target gone by then drops it.
-  auto file = [mailbox = mailbox_, self = std::weak_ptr<EngineRigTarget*>(self_),
+  auto file = [mailbox = mailbox_, self = self_.handle(),
                &server = server_](ReportMailbox::Report report) {
     if (!mailbox->Put(std::move(report))) return;
     server.Post([self] {
-      if (const std::shared_ptr<EngineRigTarget*> target = self.lock()) (*target)->DeliverReports();
+      if (EngineRigTarget* target = self.Lock()) target->DeliverReports();
     });
   };
   setup.callbacks = {};

@@ -11,6 +11,7 @@
 #include "rigctld/SetTracker.h"
 #include "rigctl/RigTarget.h"
 #include "engine/RetuneEngine.h"
+#include "text/LifeToken.h"
 
 namespace ics307 {
 
@@ -89,9 +90,9 @@ class EngineRigTarget : public RigTarget {
   Poster& server_;
   Reports reports_;
   // The mailbox outlives the engine, whose worker fills it; the token
-  // expires first, so a delivery still on its way finds nothing to do.
+  // ends first, so a delivery still on its way finds nothing to do.
   std::shared_ptr<ReportMailbox> mailbox_ = std::make_shared<ReportMailbox>();
-  std::shared_ptr<EngineRigTarget*> self_;
+  LifeToken<EngineRigTarget> self_{this};
   SetTracker sets_;
   std::unique_ptr<RetuneEngine> engine_;
   Tuning tuning_;

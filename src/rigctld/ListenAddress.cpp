@@ -131,9 +131,15 @@ std::string HostText(const asio::ip::address& host) {
   return asio::ip::address_v6(v6.to_bytes()).to_string() + "%" + std::to_string(v6.scope_id());
 }
 
+// Appended piece by piece: GCC 12 at -O3 (the release build) takes a text
+// put in front of a temporary for an overlapping copy (-Wrestrict).
 std::string EndpointText(const asio::ip::address& host, std::uint16_t port) {
-  const std::string name = host.is_v6() ? "[" + HostText(host) + "]" : HostText(host);
-  return name + ":" + std::to_string(port);
+  std::string text = host.is_v6() ? "[" : "";
+  text += HostText(host);
+  if (host.is_v6()) text += ']';
+  text += ':';
+  text += std::to_string(port);
+  return text;
 }
 
 std::string ListenAddress::Text() const { return EndpointText(host, port); }

@@ -39,13 +39,12 @@ RigctlServer::RigctlServer(asio::io_context& io, RigTarget& target)
       target_(target),
       acceptor_(io),
       ipv6Loopback_(io),
-      acceptRetry_(io),
-      self_(std::make_shared<RigctlServer*>(this)) {}
+      acceptRetry_(io) {}
 
 // Every connection goes before the sessions' shared state: a late answer
 // finds its connection closed and reports to nobody.
 RigctlServer::~RigctlServer() {
-  self_.reset();
+  self_.End();
   for (const std::shared_ptr<RigctlConnection>& connection : connections_) {
     connection->Disown();
     connection->Abort();
@@ -104,7 +103,7 @@ void RigctlServer::Close() {
 }
 
 void RigctlServer::Accept(asio::ip::tcp::acceptor& acceptor) {
-  acceptor.async_accept([this, self = std::weak_ptr<RigctlServer*>(self_), &acceptor](
+  acceptor.async_accept([this, self = self_.handle(), &acceptor](
                             const asio::error_code& failed, asio::ip::tcp::socket socket) {
     if (self.expired() || !acceptor.is_open()) return;
     if (!failed) {
@@ -162,8 +161,8 @@ void RigctlServer::Forget(RigctlConnection& connection) {
   --clients_;
   if (events_.clientDisconnected) events_.clientDisconnected(connection.peer());
   if (events_.clientCountChanged) events_.clientCountChanged(clients_);
-  asio::post(io_, [self = std::weak_ptr<RigctlServer*>(self_)] {
-    if (const std::shared_ptr<RigctlServer*> server = self.lock()) (*server)->LetGoOfFinished();
+  asio::post(io_, [self = self_.handle()] {
+    if (RigctlServer* server = self.Lock()) server->LetGoOfFinished();
   });
 }
 

@@ -12,6 +12,7 @@
 
 #include "rigctld/ListenAddress.h"
 #include "rigctl/RigModeState.h"
+#include "text/LifeToken.h"
 
 namespace ics307 {
 
@@ -88,8 +89,8 @@ class RigctlServer {
   std::string ipv6Error_;
   std::list<std::shared_ptr<RigctlConnection>> connections_;
   int clients_ = 0;
-  // Expires with this object: a handler still on its way finds nothing to do.
-  std::shared_ptr<RigctlServer*> self_;
+  // Ends with this object: a handler still on its way finds nothing to do.
+  LifeToken<RigctlServer> self_{this};
 };
 
 }  // namespace ics307

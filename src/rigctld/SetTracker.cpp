@@ -9,8 +9,7 @@ namespace ics307 {
 
 SetTracker::SetTracker(Poster& owner, InternalError internalError)
     : owner_(owner),
-      internalError_(std::move(internalError)),
-      self_(std::make_shared<SetTracker*>(this)) {}
+      internalError_(std::move(internalError)) {}
 
 SetTracker::~SetTracker() = default;
 
@@ -30,8 +29,8 @@ void SetTracker::Track(const RetuneEngine::Submission& submission, RigTarget::Co
   pending_.Add(submission.ticket, std::move(done));
   Counted();
   if (submission.replaced == 0) return;
-  owner_.Post([self = std::weak_ptr<SetTracker*>(self_), replaced = submission.replaced] {
-    if (const std::shared_ptr<SetTracker*> tracker = self.lock()) (*tracker)->Supersede(replaced);
+  owner_.Post([self = self_.handle(), replaced = submission.replaced] {
+    if (SetTracker* tracker = self.Lock()) tracker->Supersede(replaced);
   });
 }
 

@@ -9,6 +9,7 @@
 #include "rigctl/PendingSets.h"
 #include "rigctl/RigTarget.h"
 #include "engine/RetuneEngine.h"
+#include "text/LifeToken.h"
 
 namespace ics307 {
 
@@ -59,8 +60,8 @@ class SetTracker {
   PendingSets pending_;
   TransferVerdict verdict_;
   std::atomic<std::size_t> size_{0};
-  // Expires with this object: a supersede still on its way finds nothing to answer.
-  std::shared_ptr<SetTracker*> self_;
+  // Ends with this object: a supersede still on its way finds nothing to answer.
+  LifeToken<SetTracker> self_{this};
 };
 
 }  // namespace ics307

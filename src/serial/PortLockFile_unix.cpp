@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "text/WriteAll.h"
+
 namespace ics307 {
 namespace {
 
@@ -203,17 +205,6 @@ bool RemoveLeftover(const std::string& path) {
   }
   ::close(fd);
   return removed;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 std::string HeldReason(const std::string& path, const std::optional<Owner>& owner) {

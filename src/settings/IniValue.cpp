@@ -91,7 +91,9 @@ std::string_view Trimmed(std::string_view s) {
 
 // "@@x" stands for "@x" and "@String(x)" for "x"; the other '@' forms name
 // Qt types and are kept as written.
-IniValue Typed(std::string text, std::string_view written) {
+// Taken by reference: GCC 12 at -O3 (the release build) thinks a string
+// moved into a parameter may hold uninitialized bytes (-Wmaybe-uninitialized).
+IniValue Typed(std::string&& text, std::string_view written) {
   if (text.rfind("@@", 0) == 0) return IniValue::OfText(text.substr(1));
   if (text.rfind("@String(", 0) == 0 && text.back() == ')') {
     return IniValue::OfText(text.substr(8, text.size() - 9));

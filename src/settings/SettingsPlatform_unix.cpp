@@ -11,7 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
+
+#include "text/WriteAll.h"
 
 namespace ics307::settings_platform {
 namespace {
@@ -210,20 +214,19 @@ void RemoveLeftovers(int folder, const std::string& prefix) {
   ::closedir(listing);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 std::string FolderOf(const std::filesystem::path& path) {
   const std::filesystem::path folder = path.parent_path();
   return folder.empty() ? std::string(".") : folder.string();
+}
+
+// ".name" + suffix, next to the settings file. Appended piece by piece:
+// GCC 12 at -O3 (the release build) takes a text put in front of a
+// temporary for an overlapping copy (-Wrestrict).
+std::string HiddenName(const std::filesystem::path& path, std::string_view suffix) {
+  std::string name = ".";
+  name += path.filename().string();
+  name += suffix;
+  return name;
 }
 
 }  // namespace
@@ -294,7 +297,7 @@ ReadResult ReadRegularFile(const std::filesystem::path& path, std::size_t limit)
 // settings file, which is replaced by a new one on every change.
 LockAttempt LockFor(const std::filesystem::path& path, std::chrono::milliseconds wait) {
   LockAttempt attempt;
-  const std::string name = "." + path.filename().string() + ".lock";
+  const std::string name = HiddenName(path, ".lock");
   attempt.lockPath = (std::filesystem::path(FolderOf(path)) / name).string();
   const Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) {
@@ -312,9 +315,7 @@ LockAttempt LockFor(const std::filesystem::path& path, std::chrono::milliseconds
   }
 }
 
-std::string TemporaryPrefix(const std::filesystem::path& path) {
-  return "." + path.filename().string() + ".new-";
-}
+std::string TemporaryPrefix(const std::filesystem::path& path) { return HiddenName(path, ".new-"); }
 
 std::optional<std::string> ReplaceWhole(const std::filesystem::path& path, const std::string& bytes) {
   static std::atomic<unsigned> counter{0};

@@ -662,14 +662,6 @@ bool NativeForm::BandOverflows(const std::string& band) const {
   return needed.bottom - needed.top > room.bottom - room.top;
 }
 
-RetuneEngine::Submission NativeForm::TuneTo(int hz) { return panel_->TuneTo(hz); }
-int NativeForm::FrequencyAsked() { return panel_->FrequencyAsked(); }
-bool NativeForm::fine() const { return panel_->fine(); }
-
-void NativeForm::setTransferListener(TransferListener listener) {
-  panel_->setTransferListener(std::move(listener));
-}
-
-void NativeForm::setRemoteNote(const std::string& note) { panel_->setRemoteNote(note); }
+RemoteTuning& NativeForm::remoteTuning() { return *panel_; }
 
 }  // namespace ics307

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "gui/RemoteTuning.h"
 #include "gui/MenuChoices.h"
 #include "gui/PanelSetup.h"
 #include "gui/PanelView.h"
+#include "gui/RemoteTuning.h"
 
 namespace ics307 {
 
@@ -49,7 +49,7 @@ class Panel;
 //
 // Every call is made on the thread that made the window, which runs its
 // message loop and hands each message to PreTranslate first.
-class NativeForm : public RemoteTuning, private PanelView {
+class NativeForm : private PanelView {
  public:
   using StatusListener = std::function<void(const std::string& full)>;
 
@@ -72,12 +72,8 @@ class NativeForm : public RemoteTuning, private PanelView {
   const std::string& statusText() const { return shownStatus_; }
   void setStatusListener(StatusListener listener) { statusListener_ = std::move(listener); }
 
-  // The remote control (--listen) tunes through the panel.
-  RetuneEngine::Submission TuneTo(int hz) override;
-  int FrequencyAsked() override;
-  bool fine() const override;
-  void setTransferListener(TransferListener listener) override;
-  void setRemoteNote(const std::string& note) override;
+  // What the remote control (--listen) tunes: the window's panel.
+  RemoteTuning& remoteTuning();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);

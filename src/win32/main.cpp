@@ -71,7 +71,7 @@ int Run(const ics307::WindowOptions& options, const std::optional<ics307::Status
   // then the port is closed on the thread that drove it.
   std::unique_ptr<LinePort> port = start.MakePort();
   NativeForm form(std::move(port), start.setup());
-  start.remote().Attach(form);
+  start.remote().Attach(form.remoteTuning());
   if (statusFile) FollowStatus(form, *statusFile);
   form.Show(SW_SHOWNORMAL);
   if (options.quitWhenShown) form.QuitWhenIdle();

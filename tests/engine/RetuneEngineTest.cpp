@@ -25,6 +25,7 @@
 #include "LatencyPort.h"
 #include "PortWatch.h"
 #include "WatchedPort.h"
+#include "link/ForwardingPort.h"
 #include "link/LinePort.h"
 #include "link/LineTransfer.h"
 #include "chip/ProgrammingWord.h"
@@ -323,19 +324,11 @@ TEST(RetuneEngine, ARequestForTheWordTheChipEndsOnIsNotTakenWhenRepeatsAreSkippe
 // Passes every call on to the emulated chip, but once told sends the next
 // data level inverted: every line call succeeds and the chip latches
 // another word, as a line that loses a bit would.
-class BitFlippingPort : public LinePort {
+class BitFlippingPort : public ForwardingPort {
  public:
-  explicit BitFlippingPort(Ics307Emulator& chip) : chip_(chip) {}
+  explicit BitFlippingPort(Ics307Emulator& chip) : ForwardingPort(chip) {}
   std::atomic<bool> flipNext{false};
-  LineStatus OPENCOM(std::string_view name) override { return chip_.OPENCOM(name); }
-  LineStatus TIMEINIT() override { return chip_.TIMEINIT(); }
-  LineStatus DELAY(double ms) override { return chip_.DELAY(ms); }
-  LineStatus TXD(int level) override { return chip_.TXD(flipNext.exchange(false) ? 1 - level : level); }
-  LineStatus RTS(int level) override { return chip_.RTS(level); }
-  LineStatus DTR(int level) override { return chip_.DTR(level); }
-
- private:
-  Ics307Emulator& chip_;
+  LineStatus TXD(int level) override { return ForwardingPort::TXD(flipNext.exchange(false) ? 1 - level : level); }
 };
 
 // A transfer whose line calls all worked but whose chip, read back, latched
@@ -445,23 +438,17 @@ INSTANTIATE_TEST_SUITE_P(EveryCallOfATransfer, FailingCall,
                          testing::Range(1, kCallsPerTransfer + 1));
 
 // A port with a bug that throws: the worker survives and says what was thrown.
-class ThrowingPort : public LinePort {
+class ThrowingPort : public ForwardingPort {
  public:
-  explicit ThrowingPort(Ics307Emulator& chip) : chip_(chip) {}
+  explicit ThrowingPort(Ics307Emulator& chip) : ForwardingPort(chip) {}
   std::atomic<bool> throwing{true};
-  LineStatus OPENCOM(std::string_view name) override { return Check(chip_.OPENCOM(name)); }
-  LineStatus TIMEINIT() override { return Check(chip_.TIMEINIT()); }
-  LineStatus DELAY(double ms) override { return Check(chip_.DELAY(ms)); }
-  LineStatus TXD(int level) override { return Check(chip_.TXD(level)); }
-  LineStatus RTS(int level) override { return Check(chip_.RTS(level)); }
-  LineStatus DTR(int level) override { return Check(chip_.DTR(level)); }
 
  private:
-  LineStatus Check(LineStatus s) const {
+  LineStatus Pass(const LineCall& call) override {
+    LineStatus s = Forward(call);
     if (throwing) throw std::runtime_error("backend broke");
     return s;
   }
-  Ics307Emulator& chip_;
 };
 
 TEST(RetuneEngine, WhatThePortThrowsIsReportedAndTheWorkerGoesOn) {

@@ -89,8 +89,9 @@ struct GatedChip {
   }
 };
 
-// A window without widgets: the panel tells this view what to show, and the
-// remote control tunes through it, as through Form1 or NativeForm.
+// A window without widgets: the panel tells this view what to show. The
+// remote control tunes the panel through it, as Form1 and NativeForm hand
+// theirs over, and the test sees whether a server's listener is set.
 class DeskWindow : public RemoteTuning, private PanelView {
  public:
   DeskWindow(WindowQueue& queue, PanelSetup setup, std::unique_ptr<LinePort> port)

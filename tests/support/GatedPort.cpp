@@ -21,7 +21,7 @@ void GatedPort::Release() {
   changed_.notify_all();
 }
 
-void GatedPort::Pass() {
+void GatedPort::WaitAtGate() {
   std::unique_lock lock(mutex_);
   if (!armed_) return;
   held_ = true;
@@ -30,34 +30,9 @@ void GatedPort::Pass() {
   held_ = false;
 }
 
-LineStatus GatedPort::OPENCOM(std::string_view portName) {
-  Pass();
-  return inner_.OPENCOM(portName);
-}
-
-LineStatus GatedPort::TIMEINIT() {
-  Pass();
-  return inner_.TIMEINIT();
-}
-
-LineStatus GatedPort::DELAY(double milliseconds) {
-  Pass();
-  return inner_.DELAY(milliseconds);
-}
-
-LineStatus GatedPort::TXD(int level) {
-  Pass();
-  return inner_.TXD(level);
-}
-
-LineStatus GatedPort::RTS(int level) {
-  Pass();
-  return inner_.RTS(level);
-}
-
-LineStatus GatedPort::DTR(int level) {
-  Pass();
-  return inner_.DTR(level);
+LineStatus GatedPort::Pass(const LineCall& call) {
+  WaitAtGate();
+  return Forward(call);
 }
 
 }  // namespace ics307

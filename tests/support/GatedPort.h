@@ -4,17 +4,17 @@
 #include <memory>
 #include <mutex>
 
-#include "link/LinePort.h"
+#include "link/ForwardingPort.h"
 
 namespace ics307 {
 
 // Passes every call on to an inner port, but once armed it holds the next
 // call until released: a test can stop a transfer at its first line
 // operation and do things meanwhile, with no reliance on timing.
-class GatedPort : public LinePort {
+class GatedPort : public ForwardingPort {
  public:
-  explicit GatedPort(std::unique_ptr<LinePort> inner) : owned_(std::move(inner)), inner_(*owned_) {}
-  explicit GatedPort(LinePort& inner) : inner_(inner) {}
+  explicit GatedPort(std::unique_ptr<LinePort> inner) : ForwardingPort(*inner), owned_(std::move(inner)) {}
+  explicit GatedPort(LinePort& inner) : ForwardingPort(inner) {}
 
   // Releases the gate when it goes, so that a test that stops early leaves
   // no transfer held and no shutdown waiting for it. It must go before the
@@ -34,18 +34,11 @@ class GatedPort : public LinePort {
   void WaitUntilHeld();  // returns once a call waits there
   void Release();        // lets it and every later call through
 
-  LineStatus OPENCOM(std::string_view portName) override;
-  LineStatus TIMEINIT() override;
-  LineStatus DELAY(double milliseconds) override;
-  LineStatus TXD(int level) override;
-  LineStatus RTS(int level) override;
-  LineStatus DTR(int level) override;
-
  private:
-  void Pass();
+  LineStatus Pass(const LineCall& call) override;
+  void WaitAtGate();
 
   std::unique_ptr<LinePort> owned_;
-  LinePort& inner_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool armed_ = false;

@@ -10,19 +10,9 @@ void LatencyPort::Wait() const {
   if (latency_.count() > 0) (void)PrecisePause(static_cast<double>(latency_.count()) / 1000.0);
 }
 
-LineStatus LatencyPort::TXD(int level) {
-  Wait();
-  return inner_.TXD(level);
-}
-
-LineStatus LatencyPort::RTS(int level) {
-  Wait();
-  return inner_.RTS(level);
-}
-
-LineStatus LatencyPort::DTR(int level) {
-  Wait();
-  return inner_.DTR(level);
+LineStatus LatencyPort::Pass(const LineCall& call) {
+  if (call.op == LineOp::TXD || call.op == LineOp::RTS || call.op == LineOp::DTR) Wait();
+  return Forward(call);
 }
 
 }  // namespace ics307

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "link/LinePort.h"
+#include "link/ForwardingPort.h"
 
 namespace ics307 {
 
@@ -10,22 +10,15 @@ namespace ics307 {
 // longer, as a USB serial adapter does: there each change is a USB control
 // transfer, about 1 ms (FTDI, CP210x, CH340 on Linux) to 4-5 ms (PL2303,
 // Windows). Pauses and the open pass straight through.
-class LatencyPort : public LinePort {
+class LatencyPort : public ForwardingPort {
  public:
   LatencyPort(LinePort& inner, std::chrono::microseconds latency)
-      : inner_(inner), latency_(latency) {}
-
-  LineStatus OPENCOM(std::string_view portName) override { return inner_.OPENCOM(portName); }
-  LineStatus TIMEINIT() override { return inner_.TIMEINIT(); }
-  LineStatus DELAY(double milliseconds) override { return inner_.DELAY(milliseconds); }
-  LineStatus TXD(int level) override;
-  LineStatus RTS(int level) override;
-  LineStatus DTR(int level) override;
+      : ForwardingPort(inner), latency_(latency) {}
 
  private:
+  LineStatus Pass(const LineCall& call) override;
   void Wait() const;
 
-  LinePort& inner_;
   std::chrono::microseconds latency_;
 };
 

@@ -80,7 +80,7 @@ struct MenuWindow {
     setup.remote = &remote;
     setup.slowTransfer = std::chrono::minutes(10);
     form = std::make_unique<Form1>(std::move(start.port), setup);
-    remote.Attach(*form);
+    remote.Attach(form->remoteTuning());
     form->waitForIdle();
   }
 
@@ -131,7 +131,7 @@ struct GatedWindow {
     setup.remote = &remote;
     setup.slowTransfer = std::chrono::minutes(10);
     form = std::make_unique<Form1>(std::move(start.port), setup);
-    remote.Attach(*form);
+    remote.Attach(form->remoteTuning());
     form->waitForIdle();
   }
   ~GatedWindow() { gate->Release(); }

@@ -64,7 +64,7 @@ struct RemoteWindow {
     setup.readBack = [this] { return chip.ReadBack(); };
     setup.slowTransfer = std::chrono::minutes(10);
     form = std::make_unique<Form1>(gate, setup);
-    remote.Attach(*form);
+    remote.Attach(form->remoteTuning());
     form->waitForIdle();
   }
   ~RemoteWindow() { gate.Release(); }

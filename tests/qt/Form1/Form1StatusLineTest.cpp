@@ -134,7 +134,7 @@ void Form1StatusLineTest::theRemoteControlAndACalibratedReferenceStillFit() {
   Form1 form(port, setup);
   form.show();
   form.waitForIdle();
-  form.setRemoteNote(RemoteControlText("[2001:db8::1234:5678]:45320", 16));
+  form.remoteTuning().setRemoteNote(RemoteControlText("[2001:db8::1234:5678]:45320", 16));
   port.FailCall(7, LineFault::DeviceLost, "Input/output error", /*sticky=*/true);
   form.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(5000);
   form.waitForIdle();
