@@ -1,5 +1,6 @@
 #include "rigctl/PendingSets.h"
 
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -28,10 +29,20 @@ void PendingSets::Resolve(Ticket ticket, const SetResult& result) {
     }
     it = sets_.erase(it);
   }
-  for (const RigTarget::Completion& done : replaced) {
-    if (done) done(SetResult::Superseded());
-  }
-  if (own) own(result);
+  // Every client gets its answer even if one answer throws (a closed
+  // connection, memory): the first throw goes on to the caller afterwards.
+  std::exception_ptr first;
+  const auto answer = [&first](const RigTarget::Completion& done, const SetResult& r) {
+    if (!done) return;
+    try {
+      done(r);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  };
+  for (const RigTarget::Completion& done : replaced) answer(done, SetResult::Superseded());
+  answer(own, result);
+  if (first) std::rethrow_exception(first);
 }
 
 }  // namespace ics307

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +106,22 @@ TEST(PendingSets, ACompletionMayAddTheNextSet) {
   EXPECT_EQ(ledger.size(), 1u);
   ledger.Resolve(3, SetResult::Failed("port gone"));
   EXPECT_EQ(events.back(), "3 port gone");
+  EXPECT_EQ(ledger.size(), 0u);
+}
+
+// One answer that throws (its connection gone) costs no other client its
+// answer: every set of the report is answered, then the throw goes on.
+TEST(PendingSets, AThrowingAnswerLeavesNoOtherSetUnanswered) {
+  PendingSets ledger;
+  std::vector<std::string> events;
+  ledger.Add(1, [&](const SetResult&) {
+    events.push_back("1 answered");
+    throw std::runtime_error("connection reset");
+  });
+  ledger.Add(2, [&](const SetResult&) { events.push_back("2 answered"); });
+  ledger.Add(3, [&](const SetResult&) { events.push_back("3 answered"); });
+  EXPECT_THROW(ledger.Resolve(3, SetResult::Programmed()), std::runtime_error);
+  EXPECT_EQ(events, (std::vector<std::string>{"1 answered", "2 answered", "3 answered"}));
   EXPECT_EQ(ledger.size(), 0u);
 }
 
