@@ -2,13 +2,16 @@
 
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 
 // Whole hertz and whole kilohertz as types of their own. The programs take
 // requests in kHz (the slider, the presets, `set 3500`) and in Hz (a radio
 // program's `F 7074000`, fine tuning), and a bare int of one read as the
 // other is off by a factor of a thousand; with these types that mistake
-// does not compile. Both are exact integers: nothing here rounds but
-// RoundedToKHz, which says how.
+// does not compile. Neither converts to the other or from a number by
+// itself: KHz::hz() and RoundedToKHz are the ways between them, and count()
+// the way out to a number, where a text or a toolkit wants one. Both are
+// exact integers: nothing here rounds but RoundedToKHz, which says how.
 namespace ics307 {
 
 class Hz {
@@ -56,5 +59,10 @@ constexpr KHz RoundedToKHz(Hz hz) {
   const bool up = rest > KHz::kHzPerKHz / 2 || (rest == KHz::kHzPerKHz / 2 && whole % 2 != 0);
   return KHz(static_cast<int>(whole + (up ? 1 : 0)));
 }
+
+// A test's failure message shows "7074000 Hz" and "7074 kHz" (GoogleTest
+// finds these by their argument's namespace).
+void PrintTo(Hz hz, std::ostream* out);
+void PrintTo(KHz khz, std::ostream* out);
 
 }  // namespace ics307

@@ -34,5 +34,10 @@ INSTANTIATE_TEST_SUITE_P(Table, RoundedToKHzTest,
                                          Rounding{-1500, -2}, Rounding{-1501, -2},
                                          Rounding{-2500, -2}, Rounding{-2501, -3}));
 
+TEST(Frequency, PrintsWithItsUnit) {
+  EXPECT_EQ(testing::PrintToString(Hz(7074500)), "7074500 Hz");
+  EXPECT_EQ(testing::PrintToString(KHz(-9000)), "-9000 kHz");
+}
+
 }  // namespace
 }  // namespace ics307
