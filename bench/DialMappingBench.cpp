@@ -19,8 +19,8 @@ using ics307::Hz;
 // CLK2 = 4 x (dial - 12 kHz). The dial 3518.768 kHz asks for 14027.072 kHz
 // in fine tuning and for 14027 kHz of the default search.
 constexpr Hz kDial(3'518'768);
-constexpr int kFineClk2Hz = 14'027'072;
-constexpr int kDefaultClk2Hz = 14'027'000;
+constexpr Hz kFineClk2Hz(14'027'072);
+constexpr Hz kDefaultClk2Hz(14'027'000);
 
 ics307::DialMapping TimesFourWithOffset() {
   const auto m = ics307::Multiplier::Of(4, 1);
@@ -34,7 +34,7 @@ ics307::TuningMode Mode(const benchmark::State& state) {
 
 void BM_UnmappedSearch(benchmark::State& state) {
   const ics307::TuningMode mode = Mode(state);
-  const int request = mode.fine ? kFineClk2Hz : kDefaultClk2Hz;
+  const Hz request = mode.fine ? kFineClk2Hz : kDefaultClk2Hz;
   for (auto _ : state) benchmark::DoNotOptimize(ics307::Tune(request, mode));
 }
 BENCHMARK(BM_UnmappedSearch)
@@ -46,7 +46,7 @@ void BM_MappedSearch(benchmark::State& state) {
   const ics307::TuningMode mode = Mode(state);
   const ics307::DialMapping mapping = TimesFourWithOffset();
   const auto check = ics307::TuneDial(kDial, mapping, mode);
-  const int request = mode.fine ? kFineClk2Hz : kDefaultClk2Hz;
+  const Hz request = mode.fine ? kFineClk2Hz : kDefaultClk2Hz;
   if (std::get<ics307::TunedDial>(check).clk2.requestHz != request) {
     state.SkipWithError("the mapped search asks for another CLK2 than the unmapped one");
     return;

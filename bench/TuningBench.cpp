@@ -14,7 +14,9 @@ namespace {
 using ics307::FindDividers;
 using ics307::FindFineDividers;
 
-constexpr int kRequests = ics307::kMaxRequestKHz - ics307::kMinRequestKHz + 1;
+constexpr int kMinKHz = ics307::kMinRequestKHz.count();
+constexpr int kMaxKHz = ics307::kMaxRequestKHz.count();
+constexpr int kRequests = kMaxKHz - kMinKHz + 1;
 
 // Seconds per request; the console shows it scaled (u = microseconds).
 void PerRequest(benchmark::State& state, int requestsPerIteration) {
@@ -47,7 +49,7 @@ BENCHMARK(BM_FindFineDividers)
 
 void BM_FindDividersWholeRange(benchmark::State& state) {
   for (auto _ : state) {
-    for (int f = ics307::kMinRequestKHz; f <= ics307::kMaxRequestKHz; ++f) {
+    for (int f = kMinKHz; f <= kMaxKHz; ++f) {
       benchmark::DoNotOptimize(FindDividers(f));
     }
   }
@@ -58,7 +60,7 @@ BENCHMARK(BM_FindDividersWholeRange)->Unit(benchmark::kMillisecond);
 void BM_FindFineDividersWholeRange(benchmark::State& state) {
   const double reference = state.range(0) == 0 ? 20000.0 : 20000.6;
   for (auto _ : state) {
-    for (int f = ics307::kMinRequestKHz; f <= ics307::kMaxRequestKHz; ++f) {
+    for (int f = kMinKHz; f <= kMaxKHz; ++f) {
       benchmark::DoNotOptimize(FindFineDividers(f * 1000, reference));
     }
   }
@@ -70,7 +72,7 @@ BENCHMARK(BM_FindFineDividersWholeRange)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 // The walks the closed forms reproduce, every 10th kHz of the range.
 void BM_WalkDefault(benchmark::State& state) {
   for (auto _ : state) {
-    for (int f = ics307::kMinRequestKHz; f <= ics307::kMaxRequestKHz; f += 10) {
+    for (int f = kMinKHz; f <= kMaxKHz; f += 10) {
       benchmark::DoNotOptimize(ics307::reference::WalkDefault(f, 20000.0));
     }
   }
@@ -80,11 +82,11 @@ BENCHMARK(BM_WalkDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WalkFine(benchmark::State& state) {
   for (auto _ : state) {
-    for (int f = 2750; f <= ics307::kMaxRequestKHz; f += 100) {
+    for (int f = 2750; f <= kMaxKHz; f += 100) {
       benchmark::DoNotOptimize(ics307::reference::WalkFine(f * 1000, 20000.0));
     }
   }
-  PerRequest(state, (ics307::kMaxRequestKHz - 2750) / 100 + 1);
+  PerRequest(state, (kMaxKHz - 2750) / 100 + 1);
 }
 BENCHMARK(BM_WalkFine)->Unit(benchmark::kMillisecond)->Iterations(3);
 

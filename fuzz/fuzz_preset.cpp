@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (r.accepted() != (r.rejection == ics307::PresetRejection::None)) std::abort();
   if (r.accepted() && !ics307::IsValidRequest(*r.request)) std::abort();
   if (r.rejection == ics307::PresetRejection::OutOfRange &&
-      (ics307::IsValidRequest(r.outOfRangeValue) || r.outOfRangeValue < -32768 ||
-       r.outOfRangeValue > 32767)) {
+      (ics307::IsValidRequest(r.outOfRangeValue) || r.outOfRangeValue < ics307::KHz(-32768) ||
+       r.outOfRangeValue > ics307::KHz(32767))) {
     std::abort();
   }
   return 0;

@@ -27,7 +27,7 @@ void CheckWholeKHz(std::string_view text) {
 void CheckFine(std::string_view text) {
   const ics307::RequestArgument arg = ics307::ParseFineRequestArgument(text);
   if (arg.ok()) {
-    if (arg.hz() < ics307::kMinRequestKHz * 1000 || arg.hz() > ics307::kMaxRequestKHz * 1000) std::abort();
+    if (arg.hz() < ics307::kMinRequestHz || arg.hz() > ics307::kMaxRequestHz) std::abort();
     if (text.find_first_not_of("0123456789.") != std::string_view::npos) std::abort();
   } else if (arg.message().empty()) {
     std::abort();

@@ -6,9 +6,9 @@
 
 namespace ics307 {
 
-Calibration Calibration::FromMeasurement(int setHz, double measuredKHz, const TuningMode& mode) {
+Calibration Calibration::FromMeasurement(Hz set, double measuredKHz, const TuningMode& mode) {
   Calibration c;
-  c.set = Tune(setHz, mode);
+  c.set = Tune(set, mode);
   const DividerSetting& s = c.set.setting;
   c.setClk2KHz = chip::Clk2KHz(mode.referenceKHz, s.Vdw, s.Rdw, s.DividerCode);
   if (!std::isfinite(measuredKHz) || measuredKHz <= 0.0) {

@@ -25,7 +25,7 @@ struct Calibration {
 
   bool ok() const { return outcome == Outcome::Calibrated; }
 
-  static Calibration FromMeasurement(int setHz, double measuredKHz, const TuningMode& mode);
+  static Calibration FromMeasurement(Hz set, double measuredKHz, const TuningMode& mode);
 };
 
 }  // namespace ics307

@@ -14,8 +14,8 @@
 namespace ics307 {
 namespace {
 
-constexpr Hz kLowestClk2 = KHz(kMinRequestKHz).hz();
-constexpr Hz kHighestClk2 = KHz(kMaxRequestKHz).hz();
+constexpr Hz kLowestClk2 = kMinRequestHz;
+constexpr Hz kHighestClk2 = kMaxRequestHz;
 // Beyond this a dial's CLK2 is not worked out (P x dial would pass 64 bits);
 // no radio's dial comes near it.
 constexpr std::int64_t kMaxDialHz = 1'000'000'000'000'000;
@@ -52,7 +52,8 @@ DialRange RangeOf(const Multiplier& m, const Offset& o) {
 }
 
 std::string ChipRangeText() {
-  return std::to_string(kMinRequestKHz) + " to " + std::to_string(kMaxRequestKHz) + " kHz";
+  return RequestedReadoutText(kMinRequestKHz) + " to " + RequestedReadoutText(kMaxRequestKHz) +
+         " kHz";
 }
 
 std::string RangeText(const DialRange& range) {

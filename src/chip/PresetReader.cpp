@@ -94,12 +94,14 @@ PresetReading ReadPreset(std::string_view text) {
     result.rejection = PresetRejection::Beyond16Bit;
     return result;
   }
-  if (!IsValidRequest(value)) {
+  // Within 16 bits, so it fits an int.
+  const KHz khz(static_cast<int>(value));
+  if (!IsValidRequest(khz)) {
     result.rejection = PresetRejection::OutOfRange;
-    result.outOfRangeValue = static_cast<int>(value);
+    result.outOfRangeValue = khz;
     return result;
   }
-  result.request = static_cast<int>(value);
+  result.request = khz;
   return result;
 }
 

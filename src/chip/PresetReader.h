@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "chip/Frequency.h"
+
 namespace ics307 {
 
 // Why a preset text cannot be set on the frequency slider.
@@ -15,11 +17,11 @@ enum class PresetRejection {
 };
 
 struct PresetReading {
-  // The request in kHz when the text was accepted.
-  std::optional<int> request;
+  // The request when the text was accepted.
+  std::optional<KHz> request;
   PresetRejection rejection = PresetRejection::None;
   // The rounded number for OutOfRange (it fits 16 bits then), otherwise 0.
-  int outOfRangeValue = 0;
+  KHz outOfRangeValue;
 
   bool accepted() const { return request.has_value(); }
 };

@@ -31,10 +31,10 @@ std::uint64_t Magnitude(std::int64_t value) {
 
 }  // namespace
 
-std::string RequestedReadoutText(int request) {
+std::string RequestedReadoutText(KHz request) {
   // to_chars never consults the locale, unlike streams and printf.
   std::array<char, 16> buf{};
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), request);
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), request.count());
   return std::string(buf.data(), res.ptr);
 }
 
@@ -43,8 +43,6 @@ std::string AchievedReadoutText(double outputKHz) {
   text += PlainDecimalText(outputKHz);
   return text;
 }
-
-std::string RequestHzText(int requestHz) { return KHzText(Hz(requestHz)); }
 
 std::string KHzText(Hz hz) {
   const std::uint64_t magnitude = Magnitude(hz.count());

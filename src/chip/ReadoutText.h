@@ -4,25 +4,23 @@
 
 namespace ics307 {
 
-// Whole hertz (chip/Frequency.h), only declared: the many files that show
-// readouts need not see the frequency types, and a helper of theirs named
-// KHz stays unambiguous.
+// Whole hertz and kilohertz (chip/Frequency.h), only declared: the many
+// files that show readouts need not see the frequency types.
 class Hz;
+class KHz;
 
 // Requested readout: plain decimal digits, no blank, no sign ("3500").
-std::string RequestedReadoutText(int request);
+std::string RequestedReadoutText(KHz request);
 
 // Achieved readout: one leading blank, then the value rounded to at most 15
 // significant digits, "." as decimal point whatever the locale, no exponent,
 // no trailing zeros and no point for a whole value (" 3500", " 2032.2").
 std::string AchievedReadoutText(double outputKHz);
 
-// A request in whole Hz as kHz: plain digits, and a point with up to three
-// decimals only when the request has a fraction ("3500", "7074.5", "7074.501").
-std::string RequestHzText(int requestHz);
-
-// Any whole number of Hz as kHz in the same form, with a minus sign when
-// negative: "9000", "-12", "0.5", "-0.125".
+// Any whole number of Hz as kHz: plain digits, and a point with up to three
+// decimals only when there is a fraction, with a minus sign when negative
+// ("3500", "7074.5", "7074.501", "-12", "-0.125"): a request as the
+// requested readout shows it and the settings file records it.
 std::string KHzText(Hz hz);
 
 // Achieved readout in fine tuning: one leading blank, then the value rounded

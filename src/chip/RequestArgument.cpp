@@ -8,11 +8,11 @@
 namespace ics307 {
 namespace {
 
-constexpr int kHzPerKHz = 1000;
 constexpr int kMaxDecimals = 3;  // kHz to the Hz
 
 std::string RangeText() {
-  return std::to_string(kMinRequestKHz) + " to " + std::to_string(kMaxRequestKHz) + " kHz";
+  return std::to_string(kMinRequestKHz.count()) + " to " + std::to_string(kMaxRequestKHz.count()) +
+         " kHz";
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -53,10 +53,11 @@ RequestArgument ParseRequestArgument(std::string_view text) {
       return RequestArgument::Invalid(QuotedText(text) + " is not a whole number of kHz; allowed are " +
                                       RangeText());
     }
-    khz.Take(c, kMaxRequestKHz);
+    khz.Take(c, kMaxRequestKHz.count());
   }
-  if (khz.tooLarge || !IsValidRequest(khz.value)) return OutOfRange(text);
-  return RequestArgument::Valid(static_cast<int>(khz.value));
+  // Not too large: at most the range's end, which fits an int.
+  if (khz.tooLarge || !IsValidRequest(KHz(static_cast<int>(khz.value)))) return OutOfRange(text);
+  return RequestArgument::Valid(KHz(static_cast<int>(khz.value)));
 }
 
 RequestArgument ParseFineRequestArgument(std::string_view text) {
@@ -76,7 +77,7 @@ RequestArgument ParseFineRequestArgument(std::string_view text) {
       decimals.size() > kMaxDecimals) {
     return notANumber();
   }
-  const long long limitHz = static_cast<long long>(kMaxRequestKHz) * kHzPerKHz;
+  const long long limitHz = kMaxRequestHz.count();
   Digits hz;
   for (char c : whole) {
     if (!IsDigit(c)) return notANumber();
@@ -87,10 +88,8 @@ RequestArgument ParseFineRequestArgument(std::string_view text) {
     if (!IsDigit(c)) return notANumber();
     hz.Take(c, limitHz);
   }
-  if (hz.tooLarge || hz.value < static_cast<long long>(kMinRequestKHz) * kHzPerKHz) {
-    return OutOfRange(text);
-  }
-  return RequestArgument::ValidHz(static_cast<int>(hz.value));
+  if (hz.tooLarge || !IsValidRequest(Hz(hz.value))) return OutOfRange(text);
+  return RequestArgument::Valid(Hz(hz.value));
 }
 
 RequestArgument ParseRequestArgument(std::string_view text, bool fine) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <variant>
 
+#include "chip/Frequency.h"
+
 namespace ics307 {
 
 // A frequency request as typed by a user: either a number of kHz within
@@ -11,22 +13,19 @@ namespace ics307 {
 // that names the bad text and the allowed range.
 class RequestArgument {
  public:
-  static RequestArgument Valid(int khz) { return RequestArgument(Hz{khz * 1000}); }
-  static RequestArgument ValidHz(int hz) { return RequestArgument(Hz{hz}); }
+  static RequestArgument Valid(KHz khz) { return RequestArgument(khz.hz()); }
+  static RequestArgument Valid(Hz hz) { return RequestArgument(hz); }
   static RequestArgument Invalid(std::string message) { return RequestArgument(std::move(message)); }
 
   bool ok() const { return std::holds_alternative<Hz>(value_); }
   // Whole kHz (a fraction is dropped); only meaningful when ok().
-  int khz() const { return hz() / 1000; }
+  KHz khz() const { return KHz(static_cast<int>(hz().count() / KHz::kHzPerKHz)); }
   // The request in whole Hz; only meaningful when ok().
-  int hz() const { return ok() ? std::get<Hz>(value_).value : 0; }
+  Hz hz() const { return ok() ? std::get<Hz>(value_) : Hz(); }
   // Empty when ok().
   const std::string& message() const;
 
  private:
-  struct Hz {
-    int value;
-  };
   explicit RequestArgument(Hz hz) : value_(hz) {}
   explicit RequestArgument(std::string message) : value_(std::move(message)) {}
 

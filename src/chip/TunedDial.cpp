@@ -12,8 +12,7 @@ std::variant<TunedDial, std::string> TuneDial(Hz dial, const DialMapping& mappin
   if (auto* refusal = std::get_if<std::string>(&request)) return std::move(*refusal);
   TunedDial tuned;
   tuned.dial = dial;
-  // Within 2000..30000 kHz, so it fits the search's int of Hz.
-  tuned.clk2 = Tune(static_cast<int>(std::get<Hz>(request).count()), mode);
+  tuned.clk2 = Tune(std::get<Hz>(request), mode);
   tuned.achievedDial = mapping.AchievedDial(tuned.clk2.setting, mode.referenceKHz);
   tuned.requestedReadout = KHzText(dial);
   tuned.achievedReadout = mapping.AchievedDialReadout(tuned.clk2.setting, mode);

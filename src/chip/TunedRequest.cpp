@@ -9,11 +9,13 @@
 
 namespace ics307 {
 
-TunedRequest Tune(int requestHz, const TuningMode& mode) {
+TunedRequest Tune(Hz request, const TuningMode& mode) {
   TunedRequest tuned;
-  tuned.requestHz = requestHz;
+  tuned.requestHz = request;
   tuned.mode = mode;
-  tuned.requestedReadout = RequestHzText(requestHz);
+  tuned.requestedReadout = KHzText(request);
+  // Within the request range, so it fits the searches' int of Hz.
+  const int requestHz = static_cast<int>(request.count());
   if (mode.fine) {
     tuned.setting = FindFineDividers(requestHz, mode.referenceKHz);
     tuned.achievedReadout = FineAchievedReadoutText(tuned.setting.OutputKHz);
@@ -24,8 +26,8 @@ TunedRequest Tune(int requestHz, const TuningMode& mode) {
   return tuned;
 }
 
-int SearchRequestHz(int hz, const TuningMode& mode) {
-  const int asked = mode.fine ? hz : NearestWholeKHz(std::max(hz, 0)) * 1000;
+Hz SearchRequestHz(Hz hz, const TuningMode& mode) {
+  const Hz asked = mode.fine ? hz : RoundedToKHz(std::max(hz, Hz(0))).hz();
   return std::clamp(asked, kMinRequestHz, kMaxRequestHz);
 }
 

@@ -27,11 +27,11 @@ TEST_P(CalibrationFromTheChip, RecoversTheTrueReference) {
   const MeasureRow& row = GetParam();
   const TuningMode assumed{row.assumedKHz, row.fine};
   Ics307Emulator chip(Ics307Emulator::Levels{}, false, row.trueReferenceKHz);
-  const Calibration set = Calibration::FromMeasurement(row.setHz, 1.0, assumed);
+  const Calibration set = Calibration::FromMeasurement(Hz(row.setHz), 1.0, assumed);
   ASSERT_TRUE(SendProgrammingWord(chip, set.set.setting).ok());
   const double counter = *chip.Clk2KHz();
 
-  const Calibration c = Calibration::FromMeasurement(row.setHz, counter, assumed);
+  const Calibration c = Calibration::FromMeasurement(Hz(row.setHz), counter, assumed);
   ASSERT_TRUE(c.ok());
   EXPECT_EQ(c.set.setting, set.set.setting);
   EXPECT_NEAR(c.referenceKHz, row.trueReferenceKHz, row.trueReferenceKHz * 1e-13);
@@ -40,7 +40,7 @@ TEST_P(CalibrationFromTheChip, RecoversTheTrueReference) {
   EXPECT_EQ(c.setClk2KHz, chip::Clk2KHz(row.assumedKHz, s.Vdw, s.Rdw, s.DividerCode));
 
   // With the new reference the readout is what the chip really delivers.
-  const TunedRequest again = Tune(row.setHz, {c.referenceKHz, true});
+  const TunedRequest again = Tune(Hz(row.setHz), {c.referenceKHz, true});
   ASSERT_TRUE(SendProgrammingWord(chip, again.setting).ok());
   EXPECT_EQ(std::llround(*chip.Clk2KHz() * 1000), std::llround(again.setting.OutputKHz * 1000));
 }
@@ -59,12 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
 // leaves the reference where it was, one that reads the readout does not.
 TEST(Calibration, UsesTheExactClk2NotTheCutReadout) {
   const TuningMode board{};
-  const Calibration exact = Calibration::FromMeasurement(3'017'000, 60338.983050847455 / 20, board);
+  const Calibration exact = Calibration::FromMeasurement(Hz(3'017'000), 60338.983050847455 / 20, board);
   ASSERT_TRUE(exact.ok());
   EXPECT_EQ(exact.set.achievedReadout, " 3016.9");
   EXPECT_EQ(exact.setClk2KHz, chip::Clk2KHz(20000.0, 81, 57, 0));
   EXPECT_NEAR(exact.referenceKHz, 20000.0, 1e-9);
-  const Calibration cut = Calibration::FromMeasurement(3'017'000, 3016.9, board);
+  const Calibration cut = Calibration::FromMeasurement(Hz(3'017'000), 3016.9, board);
   ASSERT_TRUE(cut.ok());
   EXPECT_EQ(cut.referenceKHz, 20000.0 * 3016.9 / exact.setClk2KHz);
   EXPECT_LT(cut.referenceKHz, 19999.9995);
@@ -80,7 +80,7 @@ class CalibrationRefused : public testing::TestWithParam<RefusedRow> {};
 
 TEST_P(CalibrationRefused, SaysWhy) {
   const RefusedRow& row = GetParam();
-  const Calibration c = Calibration::FromMeasurement(row.setHz, row.measuredKHz, TuningMode{});
+  const Calibration c = Calibration::FromMeasurement(Hz(row.setHz), row.measuredKHz, TuningMode{});
   EXPECT_FALSE(c.ok());
   EXPECT_EQ(c.outcome, row.outcome);
 }
@@ -101,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{7'000'000, 1749.0, Calibration::Outcome::ReferenceOutOfRange}));
 
 TEST(Calibration, TheEndsOfTheReferenceInputAreAccepted) {
-  const Calibration low = Calibration::FromMeasurement(7'000'000, 1750.0, TuningMode{});
+  const Calibration low = Calibration::FromMeasurement(Hz(7'000'000), 1750.0, TuningMode{});
   EXPECT_TRUE(low.ok());
   EXPECT_EQ(low.referenceKHz, 5000.0);
-  const Calibration high = Calibration::FromMeasurement(7'000'000, 9450.0, TuningMode{});
+  const Calibration high = Calibration::FromMeasurement(Hz(7'000'000), 9450.0, TuningMode{});
   EXPECT_TRUE(high.ok());
   EXPECT_EQ(high.referenceKHz, 27000.0);
 }

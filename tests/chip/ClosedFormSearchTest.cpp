@@ -42,8 +42,8 @@ class DefaultClosedForm : public testing::TestWithParam<double> {};
 TEST_P(DefaultClosedForm, EqualsTheWalkForEveryWholeKHz) {
   const double reference = GetParam();
   int mismatches = 0;
-  constexpr SampledWalk requests{kMinRequestKHz, kMaxRequestKHz};
-  for (int request = kMinRequestKHz; request <= kMaxRequestKHz; ++request) {
+  constexpr SampledWalk requests{kMinRequestKHz.count(), kMaxRequestKHz.count()};
+  for (int request = kMinRequestKHz.count(); request <= kMaxRequestKHz.count(); ++request) {
     if (!requests.Takes(request)) continue;
     const DividerSetting walked = reference::WalkDefault(request, reference);
     const DividerSetting closed = FindDividers(request, reference);
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Calibrated, DefaultClosedForm, testing::ValuesIn(kCalib
                          [](const auto& p) { return Name(p.param); });
 
 TEST(DefaultClosedForm, TheBoardOverloadIsTheSearchOnTwentyMHz) {
-  for (int request = kMinRequestKHz; request <= kMaxRequestKHz; request += 37) {
+  for (int request = kMinRequestKHz.count(); request <= kMaxRequestKHz.count(); request += 37) {
     ASSERT_EQ(FindDividers(request), FindDividers(request, 20000.0)) << request;
     ASSERT_EQ(FindDividers(request), FindDividersForHz(request * 1000, 20000.0)) << request;
   }
@@ -112,7 +112,7 @@ TEST_P(FineClosedForm, EqualsTheWalk) {
 std::vector<FineCase> FineCases() {
   std::vector<FineCase> cases;
   const int from = 2'750'000;
-  const int to = kMaxRequestKHz * 1000;
+  const int to = static_cast<int>(kMaxRequestHz.count());
   const int part = 6'813'000;
   for (double reference : {20000.0, 20000.6}) {
     for (int start = from; start <= to; start += part) {

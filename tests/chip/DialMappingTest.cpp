@@ -82,7 +82,7 @@ TEST_P(DialMappingTable, EndsAreTakenAndTheDialJustOutsideIsRefused) {
       const auto request = mapping.Clk2Request(Hz(end), fine);
       ASSERT_TRUE(std::holds_alternative<Hz>(request))
           << end << " Hz: " << std::get<std::string>(request);
-      EXPECT_TRUE(IsValidRequest(RoundedToKHz(std::get<Hz>(request)).count())) << end << " Hz";
+      EXPECT_TRUE(IsValidRequest(RoundedToKHz(std::get<Hz>(request)))) << end << " Hz";
     }
     EXPECT_EQ(Refusal(mapping, row.lowHz - 1, fine), row.belowMessage);
     EXPECT_EQ(Refusal(mapping, row.highHz + 1, fine), row.aboveMessage);
@@ -110,13 +110,13 @@ TEST_P(DialMappingTable, ADialProgramsTheWordOfItsClk2Request) {
     const auto tuned = TuneDial(Hz(row.dialHz), mapping, c.mode);
     ASSERT_TRUE(std::holds_alternative<TunedDial>(tuned)) << std::get<std::string>(tuned);
     const TunedDial& t = std::get<TunedDial>(tuned);
-    EXPECT_EQ(t.clk2.requestHz, c.requestHz);
+    EXPECT_EQ(t.clk2.requestHz, Hz(c.requestHz));
     // The word the unmapped search gives for that CLK2 request.
-    const TunedRequest unmapped = Tune(static_cast<int>(c.requestHz), c.mode);
+    const TunedRequest unmapped = Tune(Hz(c.requestHz), c.mode);
     EXPECT_EQ(HexBytes(MakeProgrammingWord(t.clk2.setting)),
               HexBytes(MakeProgrammingWord(unmapped.setting)));
     EXPECT_EQ(t.clk2.achievedReadout, unmapped.achievedReadout);
-    EXPECT_EQ(t.requestedReadout, RequestHzText(static_cast<int>(row.dialHz)));
+    EXPECT_EQ(t.requestedReadout, KHzText(Hz(row.dialHz)));
   }
 }
 
@@ -131,11 +131,11 @@ TEST_P(DialMappingTable, RoundTripThroughAnExactHitIsExact) {
         TuneDial(Hz(row.exactHitDialHz), mapping, TuningMode{chip::kReferenceKHz, fine});
     ASSERT_TRUE(std::holds_alternative<TunedDial>(tuned)) << std::get<std::string>(tuned);
     const TunedDial& t = std::get<TunedDial>(tuned);
-    ASSERT_EQ(mapping.Clk2(Hz(row.exactHitDialHz)), ExactHz(Hz(t.clk2.requestHz)));
+    ASSERT_EQ(mapping.Clk2(Hz(row.exactHitDialHz)), ExactHz(t.clk2.requestHz));
     ASSERT_EQ(chip::Clk2KHz(chip::kReferenceKHz, t.clk2.setting.Vdw, t.clk2.setting.Rdw,
                             t.clk2.setting.DividerCode) *
                   1000.0,
-              static_cast<double>(t.clk2.requestHz))
+              static_cast<double>(t.clk2.requestHz.count()))
         << "not an exact hit";
     EXPECT_EQ(t.achievedDial, ExactHz(Hz(row.exactHitDialHz)));
     EXPECT_EQ(t.achievedReadout, (fine ? FineAchievedReadoutText(Hz(row.exactHitDialHz))
@@ -348,10 +348,10 @@ TEST(DialMapping, TheIdentityChangesNothing) {
   const DialMapping identity;
   EXPECT_TRUE(identity.identity());
   EXPECT_EQ(identity.Formula(), "CLK2 = dial");
-  EXPECT_EQ(identity.range().lowKHz, KHz(kMinRequestKHz));
-  EXPECT_EQ(identity.range().highKHz, KHz(kMaxRequestKHz));
-  EXPECT_EQ(identity.range().lowHz, KHz(kMinRequestKHz).hz());
-  EXPECT_EQ(identity.range().highHz, KHz(kMaxRequestKHz).hz());
+  EXPECT_EQ(identity.range().lowKHz, kMinRequestKHz);
+  EXPECT_EQ(identity.range().highKHz, kMaxRequestKHz);
+  EXPECT_EQ(identity.range().lowHz, kMinRequestKHz.hz());
+  EXPECT_EQ(identity.range().highHz, kMaxRequestKHz.hz());
   EXPECT_EQ(std::get<DialMapping>(DialMapping::Make(Multiplier(), Offset())).range(),
             identity.range());
   for (const TuningMode mode :
@@ -362,8 +362,8 @@ TEST(DialMapping, TheIdentityChangesNothing) {
     const bool board = mode.referenceKHz == chip::kReferenceKHz;
     // Fine tuning in steps of 7 kHz + 1 Hz to keep the search's time down.
     const int step = mode.fine ? 7001 : 1000;
-    for (int hz = kMinRequestKHz * 1000; hz <= kMaxRequestKHz * 1000; hz += step) {
-      const TunedRequest plain = Tune(hz, mode);
+    for (int hz = kMinRequestHz.count(); hz <= kMaxRequestHz.count(); hz += step) {
+      const TunedRequest plain = Tune(Hz(hz), mode);
       const auto tuned = TuneDial(Hz(hz), identity, mode);
       ASSERT_TRUE(std::holds_alternative<TunedDial>(tuned)) << hz;
       const TunedDial& t = std::get<TunedDial>(tuned);
@@ -419,7 +419,7 @@ TEST_P(DialMappingTable, TheAchievedDialIsExact) {
 // readout, which has always shown " 10000.3".
 TEST(DialMapping, ACalibratedReferenceCountsAsItsDecimal) {
   const TuningMode calibrated{20000.6, false};
-  const TunedRequest plain = Tune(9'985'000, calibrated);
+  const TunedRequest plain = Tune(Hz(9'985'000), calibrated);
   ASSERT_EQ(plain.setting,
             (DividerSetting{0, 17, 3, plain.setting.VcoKHz, plain.setting.OutputKHz}));
   ASSERT_EQ(plain.achievedReadout, " 10000.3");
@@ -429,7 +429,7 @@ TEST(DialMapping, ACalibratedReferenceCountsAsItsDecimal) {
   EXPECT_EQ(Mapping("1", "9000").AchievedDialReadout(plain.setting, calibrated), " 1000.3");
   // The double arithmetic of the CLK2 readout lands below a step elsewhere:
   // 30000.9 kHz = 20000.6 x 3 / 2 shows as " 30000.8". The dial stays exact.
-  const TunedRequest top = Tune(29'985'000, calibrated);
+  const TunedRequest top = Tune(Hz(29'985'000), calibrated);
   ASSERT_EQ(top.achievedReadout, " 30000.8");
   EXPECT_EQ(DialMapping().AchievedDial(top.setting, 20000.6), ExactHz(Hz(30'000'900)));
   EXPECT_EQ(DialMapping().AchievedDialReadout(top.setting, calibrated), " 30000.9");

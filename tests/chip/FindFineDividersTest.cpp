@@ -147,7 +147,7 @@ class FineTune : public testing::TestWithParam<TuneRow> {};
 
 TEST_P(FineTune, ReadoutsShowTheRequestAndTheAchievedClk2ToTheHz) {
   const TuneRow& row = GetParam();
-  const TunedRequest t = Tune(row.requestHz, {row.referenceKHz, true});
+  const TunedRequest t = Tune(Hz(row.requestHz), {row.referenceKHz, true});
   EXPECT_EQ(t.setting, FindFineDividers(row.requestHz, row.referenceKHz));
   EXPECT_EQ(t.requestedReadout, row.requested);
   EXPECT_EQ(t.achievedReadout, row.achieved);
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FindFineDividers, TheDefaultModeIsTheDefaultSearch) {
   for (int request = 2000; request <= 30000; request += 101) {
-    const TunedRequest t = Tune(request * 1000, {20000.0, false});
+    const TunedRequest t = Tune(KHz(request).hz(), {20000.0, false});
     ASSERT_EQ(t.setting, FindDividers(request)) << request;
   }
 }

@@ -3,9 +3,53 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "chip/Calibration.h"
+#include "chip/PresetReader.h"
+#include "chip/RequestArgument.h"
+#include "chip/RequestRange.h"
+#include "chip/TunedRequest.h"
 
 namespace ics307 {
 namespace {
+
+// Neither unit turns into the other, nor does a bare number turn into
+// either: a kHz value where Hz are asked for, or the reverse, does not
+// compile.
+static_assert(!std::is_convertible_v<KHz, Hz> && !std::is_convertible_v<Hz, KHz>);
+static_assert(!std::is_convertible_v<int, Hz> && !std::is_convertible_v<int, KHz>);
+static_assert(!std::is_convertible_v<long long, Hz> && !std::is_convertible_v<double, KHz>);
+static_assert(!std::is_convertible_v<Hz, std::int64_t> && !std::is_convertible_v<KHz, int>);
+
+// The tuning's entry points take whole Hz, and nothing else.
+static_assert(std::is_invocable_v<decltype(Tune), Hz, const TuningMode&>);
+static_assert(!std::is_invocable_v<decltype(Tune), KHz, const TuningMode&>);
+static_assert(!std::is_invocable_v<decltype(Tune), int, const TuningMode&>);
+static_assert(std::is_invocable_r_v<Hz, decltype(SearchRequestHz), Hz, const TuningMode&>);
+static_assert(!std::is_invocable_v<decltype(SearchRequestHz), int, const TuningMode&>);
+static_assert(!std::is_invocable_v<decltype(Calibration::FromMeasurement), KHz, double,
+                                   const TuningMode&>);
+static_assert(!std::is_invocable_v<decltype(Calibration::FromMeasurement), int, double,
+                                   const TuningMode&>);
+
+// The range check takes either unit, never a bare number.
+template <typename T>
+concept RangeCheckable = requires(T value) { IsValidRequest(value); };
+static_assert(RangeCheckable<Hz> && RangeCheckable<KHz>);
+static_assert(!RangeCheckable<int> && !RangeCheckable<long long>);
+static_assert(IsValidRequest(KHz(2000)) && !IsValidRequest(KHz(1999)));
+static_assert(IsValidRequest(Hz(30'000'000)) && !IsValidRequest(Hz(30'000'001)));
+// The same bounds in either unit.
+static_assert(kMinRequestKHz.hz() == kMinRequestHz && kMaxRequestKHz.hz() == kMaxRequestHz);
+
+// What the readers make of a text says its unit.
+static_assert(std::is_same_v<decltype(std::declval<RequestArgument>().hz()), Hz>);
+static_assert(std::is_same_v<decltype(std::declval<RequestArgument>().khz()), KHz>);
+static_assert(std::is_same_v<decltype(PresetReading::request), std::optional<KHz>>);
+static_assert(std::is_same_v<decltype(TunedRequest::requestHz), Hz>);
 
 TEST(Frequency, KHzConvertToHzExactly) {
   EXPECT_EQ(KHz(7074).hz(), Hz(7074000));

@@ -29,10 +29,10 @@ TEST_P(ReadPresetTable, ReadsTheNumberOrNamesTheReason) {
   EXPECT_EQ(r.rejection, row.rejection);
   EXPECT_EQ(r.accepted(), row.rejection == R::None);
   if (r.accepted()) {
-    EXPECT_EQ(*r.request, row.value);
+    EXPECT_EQ(*r.request, KHz(row.value));
   }
   if (row.rejection == R::OutOfRange) {
-    EXPECT_EQ(r.outOfRangeValue, row.value);
+    EXPECT_EQ(r.outOfRangeValue, KHz(row.value));
   }
 }
 
@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         PresetRow{"3500.49999", R::None, 3500}, PresetRow{"3500.6", R::None, 3501},
         PresetRow{"3500,7", R::None, 3500},  // "," cannot continue the number
         PresetRow{" \t3\n5 0 0\t", R::None, 3500}, PresetRow{"+3500", R::None, 3500},
-        PresetRow{"2000", R::None, kMinRequestKHz}, PresetRow{"30000", R::None, kMaxRequestKHz},
+        PresetRow{"2000", R::None, kMinRequestKHz.count()},
+        PresetRow{"30000", R::None, kMaxRequestKHz.count()},
         PresetRow{"1999.5", R::None, 2000}, PresetRow{"30000.5", R::None, 30000},
         PresetRow{"000000000000000000000000003500", R::None, 3500},
         PresetRow{"3500.", R::None, 3500}, PresetRow{"3 0 0 0 0", R::None, 30000},
@@ -85,7 +86,7 @@ TEST(ReadPreset, TakesAnyByteStringAndAnswersConsistently) {
     const PresetReading r = ReadPreset(text);
     if (r.accepted()) {
       EXPECT_EQ(r.rejection, R::None);
-      EXPECT_TRUE(IsValidRequest(*r.request)) << *r.request;
+      EXPECT_TRUE(IsValidRequest(*r.request)) << r.request->count();
     } else {
       EXPECT_NE(r.rejection, R::None);
     }
@@ -94,9 +95,9 @@ TEST(ReadPreset, TakesAnyByteStringAndAnswersConsistently) {
 
 TEST(ReadPreset, ReadsAVeryLongNumberWithoutOverflow) {
   EXPECT_EQ(ReadPreset(std::string(100000, '9')).rejection, R::Beyond16Bit);
-  EXPECT_EQ(*ReadPreset("3500." + std::string(100000, '0') + "1").request, 3500);
-  EXPECT_EQ(*ReadPreset("3500.5" + std::string(100000, '0') + "1").request, 3501);
-  EXPECT_EQ(*ReadPreset(std::string(100000, '0') + "2000").request, 2000);
+  EXPECT_EQ(*ReadPreset("3500." + std::string(100000, '0') + "1").request, KHz(3500));
+  EXPECT_EQ(*ReadPreset("3500.5" + std::string(100000, '0') + "1").request, KHz(3501));
+  EXPECT_EQ(*ReadPreset(std::string(100000, '0') + "2000").request, KHz(2000));
 }
 
 }  // namespace

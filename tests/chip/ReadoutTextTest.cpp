@@ -59,13 +59,13 @@ constexpr HzTextRow kHzTexts[] = {
 void ExpectReadouts() {
   for (const ReadoutRow& row : kReadouts) {
     SCOPED_TRACE(row.request);
-    EXPECT_EQ(RequestedReadoutText(row.request), row.requested);
-    EXPECT_EQ(RequestHzText(row.request * 1000), row.requested);
+    EXPECT_EQ(RequestedReadoutText(KHz(row.request)), row.requested);
+    EXPECT_EQ(KHzText(KHz(row.request).hz()), row.requested);
     EXPECT_EQ(AchievedReadoutText(FindDividers(row.request).OutputKHz), row.achieved);
   }
   for (const FineReadoutRow& row : kFineReadouts) {
     SCOPED_TRACE(row.requestHz);
-    EXPECT_EQ(RequestHzText(row.requestHz), row.requested);
+    EXPECT_EQ(KHzText(Hz(row.requestHz)), row.requested);
     EXPECT_EQ(FineAchievedReadoutText(row.outputKHz), row.achieved);
     EXPECT_EQ(FineAchievedReadoutText(Hz(std::llround(row.outputKHz * 1000))), row.achieved);
   }

@@ -19,7 +19,7 @@ class RequestArgumentAccepts : public testing::TestWithParam<GoodRow> {};
 TEST_P(RequestArgumentAccepts, WholeNumbersInRange) {
   const RequestArgument r = ParseRequestArgument(GetParam().text);
   ASSERT_TRUE(r.ok()) << r.message();
-  EXPECT_EQ(r.khz(), GetParam().khz);
+  EXPECT_EQ(r.khz(), KHz(GetParam().khz));
   EXPECT_TRUE(r.message().empty());
 }
 
@@ -47,7 +47,7 @@ TEST_P(RequestArgumentRejects, WithAMessageNamingValueAndRange) {
   const BadRow& row = GetParam();
   const RequestArgument r = ParseRequestArgument(row.text);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.khz(), 0);
+  EXPECT_EQ(r.khz(), KHz(0));
   const std::string& m = r.message();
   EXPECT_NE(m.find(row.quotedInMessage), std::string::npos) << m;
   EXPECT_NE(m.find("2000 to 30000 kHz"), std::string::npos) << m;
@@ -82,7 +82,7 @@ TEST(RequestArgument, AgreesWithTheRangeForEveryNumberNearIt) {
     const RequestArgument r = ParseRequestArgument(std::to_string(v));
     ASSERT_EQ(r.ok(), v >= 2000 && v <= 30000) << v;
     if (r.ok()) {
-      ASSERT_EQ(r.khz(), v);
+      ASSERT_EQ(r.khz(), KHz(v));
     }
   }
 }
@@ -100,7 +100,7 @@ class FineRequestArgumentAccepts : public testing::TestWithParam<FineGoodRow> {}
 TEST_P(FineRequestArgumentAccepts, UpToThreeDecimals) {
   const RequestArgument r = ParseFineRequestArgument(GetParam().text);
   ASSERT_TRUE(r.ok()) << r.message();
-  EXPECT_EQ(r.hz(), GetParam().hz);
+  EXPECT_EQ(r.hz(), Hz(GetParam().hz));
   EXPECT_TRUE(r.message().empty());
 }
 
@@ -118,7 +118,7 @@ TEST_P(FineRequestArgumentRejects, WithAMessageNamingValueAndRange) {
   const BadRow& row = GetParam();
   const RequestArgument r = ParseFineRequestArgument(row.text);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.hz(), 0);
+  EXPECT_EQ(r.hz(), Hz(0));
   const std::string& m = r.message();
   EXPECT_NE(m.find(row.quotedInMessage), std::string::npos) << m;
   EXPECT_NE(m.find("2000 to 30000 kHz"), std::string::npos) << m;
@@ -149,7 +149,7 @@ TEST(FineRequestArgument, AgreesWithTheRangeToTheHz) {
     const RequestArgument r = ParseFineRequestArgument(text);
     ASSERT_EQ(r.ok(), hz >= 2'000'000) << text;
     if (r.ok()) {
-      ASSERT_EQ(r.hz(), hz) << text;
+      ASSERT_EQ(r.hz(), Hz(hz)) << text;
     }
   }
   for (int hz = 29'990'003; hz <= 30'010'000; hz += 7) {

@@ -19,8 +19,8 @@ namespace {
 TEST(Sweep, EveryRequestLatchesItsWordAndDeliversTheShownFrequency) {
   Ics307Emulator chip;
   int mismatches = 0;
-  constexpr SampledWalk requests{kMinRequestKHz, kMaxRequestKHz};
-  for (int request = kMinRequestKHz; request <= kMaxRequestKHz; ++request) {
+  constexpr SampledWalk requests{kMinRequestKHz.count(), kMaxRequestKHz.count()};
+  for (int request = kMinRequestKHz.count(); request <= kMaxRequestKHz.count(); ++request) {
     if (!requests.Takes(request)) continue;
     const DividerSetting s = FindDividers(request);
     const LineStatus status = SendProgrammingWord(chip, s);
@@ -51,10 +51,10 @@ TEST_P(FineSweep, EveryRequestDeliversTheFineReadout) {
   const double reference = GetParam();
   Ics307Emulator chip(Ics307Emulator::Levels{}, false, reference);
   int mismatches = 0;
-  constexpr SampledWalk requests{kMinRequestKHz, kMaxRequestKHz};
-  for (int request = kMinRequestKHz; request <= kMaxRequestKHz; ++request) {
+  constexpr SampledWalk requests{kMinRequestKHz.count(), kMaxRequestKHz.count()};
+  for (int request = kMinRequestKHz.count(); request <= kMaxRequestKHz.count(); ++request) {
     if (!requests.Takes(request)) continue;
-    const TunedRequest t = Tune(request * 1000, {reference, true});
+    const TunedRequest t = Tune(KHz(request).hz(), {reference, true});
     const LineStatus status = SendProgrammingWord(chip, t.setting);
     const std::optional<double> clk2 = chip.Clk2KHz();
     const bool ok = status.ok() && chip.faults().empty() &&
