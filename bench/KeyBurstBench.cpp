@@ -199,7 +199,9 @@ void BM_KeyBurstSynchronous(benchmark::State& state) {
     slider.show();
     auto ignore = [](const std::string&) {};
     QObject::connect(&slider, &QScrollBar::valueChanged,
-                     [&](int value) { (void)Retune(value * 1000, TuningMode{}, ignore, ignore, port); });
+                     [&](int value) {
+                       (void)Retune(KHz(value).hz(), TuningMode{}, ignore, ignore, port);
+                     });
     LoopProbe probe;
     const std::int64_t lastPress = HoldRight(&slider, probe, Tail(latencyUs));
     const LogFacts facts =

@@ -5,9 +5,9 @@
 
 namespace ics307 {
 
-RetuneResult Retune(int requestHz, const TuningMode& mode, const Readout& requested,
+RetuneResult Retune(Hz request, const TuningMode& mode, const Readout& requested,
                     const Readout& achieved, LinePort& port) {
-  const TunedRequest tuned = Tune(requestHz, mode);
+  const TunedRequest tuned = Tune(request, mode);
   requested(tuned.requestedReadout);
   achieved(tuned.achievedReadout);
   return {tuned.setting, SendProgrammingWord(port, tuned.setting)};

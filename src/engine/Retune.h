@@ -5,6 +5,7 @@
 
 #include "link/LineStatus.h"
 #include "chip/DividerSetting.h"
+#include "chip/Frequency.h"
 #include "chip/TuningMode.h"
 
 namespace ics307 {
@@ -24,7 +25,7 @@ struct RetuneResult {
 // writes the requested readout, searches the dividers, writes the achieved
 // readout, then programs the chip over `port`. Both readouts are written
 // before the transfer starts; the chip is programmed on every call.
-RetuneResult Retune(int requestHz, const TuningMode& mode, const Readout& requested,
+RetuneResult Retune(Hz request, const TuningMode& mode, const Readout& requested,
                     const Readout& achieved, LinePort& port);
 
 }  // namespace ics307

@@ -67,7 +67,7 @@ void RetuneEngine::Notify(const Callback& callback, const Args&... args) {
 bool RetuneEngine::Submit(const TunedRequest& request) { return SubmitTracked(request).ticket != 0; }
 
 RetuneEngine::Submission RetuneEngine::SubmitTracked(const TunedRequest& request, Repeats repeats) {
-  if (!IsValidRequestHz(request.requestHz)) return {};
+  if (!IsValidRequest(request.requestHz)) return {};
   const std::uint32_t word = WordValue(MakeProgrammingWord(request.setting));
   Submission submission;
   {
@@ -162,7 +162,7 @@ std::optional<RetuneEngine::Waiting> RetuneEngine::NextRequest() {
 }
 
 void RetuneEngine::Transfer(const Waiting& next) {
-  const int requestHz = next.request.requestHz;
+  const Hz requestHz = next.request.requestHz;
   Notify(setup_.callbacks.started, requestHz);
   TransferReport report;
   report.requestHz = requestHz;

@@ -38,7 +38,7 @@ class RetuneEngine {
  public:
   struct Callbacks {
     std::function<void(const OpenReport&)> opened;        // once, first
-    std::function<void(int requestHz)> started;           // a transfer begins
+    std::function<void(Hz request)> started;              // a transfer begins
     std::function<void(const TransferReport&)> finished;  // it ended or failed
   };
 
@@ -55,8 +55,8 @@ class RetuneEngine {
 
   // What has been asked and done so far; never waits for a transfer.
   struct Progress {
-    std::optional<int> submitted;  // Hz: the last request submitted
-    std::optional<int> sent;       // Hz: the request of the last transfer that ended well
+    std::optional<Hz> submitted;  // the last request submitted
+    std::optional<Hz> sent;       // the request of the last transfer that ended well
     bool idle = false;             // opened, nothing waiting, no transfer running
     int transfersStarted = 0;
     // What a callback threw; the worker goes on without it.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chip/DividerSetting.h"
+#include "chip/Frequency.h"
 #include "link/ChipReadback.h"
 #include "link/LineStatus.h"
 
@@ -13,7 +14,7 @@ namespace ics307 {
 
 // One transfer of the programming word, as the engine's worker saw it end.
 struct TransferReport {
-  int requestHz = 0;  // the search's request, as submitted
+  Hz requestHz;       // the search's request, as submitted
   bool fine = false;  // it was worked out by fine tuning
   // The ticket of the request sent (RetuneEngine::Ticket). Transfers run in
   // the order of their tickets, so every lower ticket without a report of

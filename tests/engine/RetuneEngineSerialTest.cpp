@@ -32,7 +32,7 @@ constexpr int kAdapterLatencyUs = 1000;  // one line change through an FTDI adap
 std::uint32_t WordFor(int request) { return WordValue(MakeProgrammingWord(FindDividers(request))); }
 
 // A request of `khz` worked out in the default mode, as the window submits it.
-TunedRequest Request(int khz) { return Tune(khz * 1000, TuningMode{}); }
+TunedRequest Request(int khz) { return Tune(KHz(khz).hz(), TuningMode{}); }
 
 using Latches = LineLog::Latches;
 Latches ReplayLatches(const LineLog& log) { return log.ReplayIntoFreshChip(); }
@@ -147,7 +147,7 @@ TEST(RetuneEngineSerial, AFaultAtAnyLineSettingLatchesNothingAndTheNextRequestRe
     const Latches next = ReplayLatches(lines.TakeLog());
     EXPECT_EQ(next.words, std::vector<std::uint32_t>{WordFor(2011)});
     EXPECT_FALSE(next.faulty);
-    EXPECT_EQ(e.engine.progress().sent, 2011 * 1000);
+    EXPECT_EQ(e.engine.progress().sent, KHz(2011).hz());
   }
 }
 
@@ -164,11 +164,11 @@ TEST(RetuneEngineSerial, ABurstThroughASlowAdapterEndsOnTheLastRequest) {
 
   const std::vector<TransferReport> reports = e.finished();
   ASSERT_FALSE(reports.empty());
-  EXPECT_EQ(reports.back().requestHz, 2030 * 1000);
+  EXPECT_EQ(reports.back().requestHz, KHz(2030).hz());
   std::vector<std::uint32_t> sent;
   for (const TransferReport& r : reports) {
-    EXPECT_TRUE(r.ok()) << r.requestHz;
-    sent.push_back(WordFor(r.requestHz / 1000));
+    EXPECT_TRUE(r.ok()) << r.requestHz.count();
+    sent.push_back(WordFor(RoundedToKHz(r.requestHz).count()));
   }
   for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_LT(reports[i - 1].requestHz, reports[i].requestHz);
   const LineLog log = lines.TakeLog();

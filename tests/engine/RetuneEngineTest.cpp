@@ -48,12 +48,12 @@ std::uint32_t WordFor(int request) { return WordValue(MakeProgrammingWord(FindDi
 // A request of `khz`, worked out as the window does before it submits it.
 // One outside the range is left unsearched: the engine refuses it unseen.
 TunedRequest Request(int khz) {
-  if (!IsValidRequest(khz)) {
+  if (!IsValidRequest(KHz(khz))) {
     TunedRequest outside;
-    outside.requestHz = khz * 1000;
+    outside.requestHz = KHz(khz).hz();
     return outside;
   }
-  return Tune(khz * 1000, TuningMode{});
+  return Tune(KHz(khz).hz(), TuningMode{});
 }
 
 // What the callbacks were told, in order, and on which threads.
@@ -62,7 +62,9 @@ class Journal {
   RetuneEngine::Callbacks Callbacks() {
     RetuneEngine::Callbacks c;
     c.opened = [this](const OpenReport& r) { Note([&] { opened_ = r; }); };
-    c.started = [this](int requestHz) { Note([&] { started_.push_back(requestHz / 1000); }); };
+    c.started = [this](Hz request) {
+      Note([&] { started_.push_back(RoundedToKHz(request).count()); });
+    };
     c.finished = [this](const TransferReport& r) { Note([&] { finished_.push_back(r); }); };
     return c;
   }
@@ -149,7 +151,7 @@ TEST(RetuneEngine, OpensOnItsOwnThreadUsesThePortFromThereOnlyAndReleasesItThere
     ASSERT_TRUE(engine.Submit(Request(3500)));
     engine.WaitForIdle();
     EXPECT_EQ(chip.latchedWord(), WordFor(3500));
-    EXPECT_EQ(engine.progress().sent, 3500 * 1000);
+    EXPECT_EQ(engine.progress().sent, KHz(3500).hz());
   }
   const std::set<std::thread::id> callers = watch->callingThreads();
   ASSERT_EQ(callers.size(), 1u);
@@ -178,7 +180,7 @@ TEST(RetuneEngine, RequestsArrivingDuringATransferCollapseIntoTheLastOne) {
   ASSERT_TRUE(engine.Submit(Request(2001)));
   gate.WaitUntilHeld();
   for (int request = 2002; request <= 2030; ++request) ASSERT_TRUE(engine.Submit(Request(request)));
-  EXPECT_EQ(engine.progress().submitted, 2030 * 1000);
+  EXPECT_EQ(engine.progress().submitted, KHz(2030).hz());
   EXPECT_FALSE(engine.progress().idle);
   gate.Release();
   engine.WaitForIdle();
@@ -186,8 +188,8 @@ TEST(RetuneEngine, RequestsArrivingDuringATransferCollapseIntoTheLastOne) {
   EXPECT_EQ(journal.started(), (std::vector<int>{2001, 2030}));
   const std::vector<TransferReport> finished = journal.finished();
   ASSERT_EQ(finished.size(), 2u);
-  for (const TransferReport& r : finished) EXPECT_TRUE(r.ok()) << r.requestHz;
-  EXPECT_EQ(finished.back().requestHz, 2030 * 1000);
+  for (const TransferReport& r : finished) EXPECT_TRUE(r.ok()) << r.requestHz.count();
+  EXPECT_EQ(finished.back().requestHz, KHz(2030).hz());
   EXPECT_EQ(finished.back().setting, FindDividers(2030));
   ASSERT_TRUE(finished.back().chip.has_value());
   EXPECT_EQ(finished.back().chip->latchedWord, WordFor(2030));
@@ -196,7 +198,7 @@ TEST(RetuneEngine, RequestsArrivingDuringATransferCollapseIntoTheLastOne) {
   EXPECT_FALSE(decoded.faulty);
   EXPECT_TRUE(chip.faults().empty());
   EXPECT_EQ(chip.latchedWord(), WordFor(2030));
-  EXPECT_EQ(engine.progress().sent, 2030 * 1000);
+  EXPECT_EQ(engine.progress().sent, KHz(2030).hz());
   EXPECT_TRUE(engine.progress().idle);
 }
 
@@ -235,9 +237,9 @@ TEST(RetuneEngine, TicketsTellWhichRequestEachTransferSentAndWhichOneWasReplaced
   const std::vector<TransferReport> finished = journal.finished();
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_EQ(finished[0].ticket, 1u);
-  EXPECT_EQ(finished[0].requestHz, 3500 * 1000);
+  EXPECT_EQ(finished[0].requestHz, KHz(3500).hz());
   EXPECT_EQ(finished[1].ticket, 4u);
-  EXPECT_EQ(finished[1].requestHz, 7002 * 1000);
+  EXPECT_EQ(finished[1].requestHz, KHz(7002).hz());
   EXPECT_EQ(chip.latchedWord(), WordFor(7002));
   // Nothing waits once the engine is idle, so the next one replaces nothing.
   const RetuneEngine::Submission next = engine.SubmitTracked(Request(8000));
@@ -428,7 +430,7 @@ TEST_P(FailingCall, IsReportedAndTheNextRequestRecovers) {
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_TRUE(finished[1].ok());
   EXPECT_EQ(chip.latchedWord(), WordFor(2011));
-  EXPECT_EQ(engine.progress().sent, 2011 * 1000);
+  EXPECT_EQ(engine.progress().sent, KHz(2011).hz());
   // A frame broken off with DTR low leaves bits in the shift register that
   // the next word pushes out; the chip counts them, and nothing else.
   for (const ProtocolFault& f : chip.faults()) EXPECT_EQ(f.kind, ProtocolFault::Kind::BitCount);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "link/Ics307Emulator.h"
@@ -11,9 +14,22 @@
 #include "chip/ProgrammingWord.h"
 #include "link/RecordingPort.h"
 #include "chip/FindDividers.h"
+#include "engine/RetuneEngine.h"
+#include "engine/TransferReport.h"
 
 namespace ics307 {
 namespace {
+
+// A retune is asked for in whole Hz; kHz or a bare number do not compile.
+template <typename Request>
+constexpr bool kRetunes = std::is_invocable_v<decltype(Retune), Request, const TuningMode&,
+                                              const Readout&, const Readout&, LinePort&>;
+static_assert(kRetunes<Hz> && !kRetunes<KHz> && !kRetunes<int> && !kRetunes<long long>);
+// The engine tells its requests in whole Hz.
+static_assert(std::is_same_v<decltype(RetuneEngine::Callbacks::started), std::function<void(Hz)>>);
+static_assert(std::is_same_v<decltype(RetuneEngine::Progress::submitted), std::optional<Hz>>);
+static_assert(std::is_same_v<decltype(RetuneEngine::Progress::sent), std::optional<Hz>>);
+static_assert(std::is_same_v<decltype(TransferReport::requestHz), Hz>);
 
 TEST(Retune, WritesBothReadoutsBeforeTheTransferThenProgramsTheChip) {
   Ics307Emulator chip;
@@ -26,7 +42,7 @@ TEST(Retune, WritesBothReadoutsBeforeTheTransferThenProgramsTheChip) {
     };
   };
 
-  const RetuneResult r = Retune(2'017'000, TuningMode{}, probe("requested"), probe("achieved"), port);
+  const RetuneResult r = Retune(Hz(2'017'000), TuningMode{}, probe("requested"), probe("achieved"), port);
 
   EXPECT_EQ(log, (std::vector<std::string>{"requested=2017 after 0 calls",
                                            "achieved= 2032.2 after 0 calls"}));
@@ -38,8 +54,8 @@ TEST(Retune, WritesBothReadoutsBeforeTheTransferThenProgramsTheChip) {
 TEST(Retune, ProgramsAgainEvenForTheSameSetting) {
   Ics307Emulator chip;
   auto ignore = [](const std::string&) {};
-  ASSERT_TRUE(Retune(2'000'000, TuningMode{}, ignore, ignore, chip).transfer.ok());
-  ASSERT_TRUE(Retune(2'001'000, TuningMode{}, ignore, ignore, chip).transfer.ok());  // same word as 2000
+  ASSERT_TRUE(Retune(Hz(2'000'000), TuningMode{}, ignore, ignore, chip).transfer.ok());
+  ASSERT_TRUE(Retune(Hz(2'001'000), TuningMode{}, ignore, ignore, chip).transfer.ok());  // same word as 2000
   EXPECT_EQ(chip.latchCount(), 2);
   EXPECT_EQ(chip.latchedWord(), WordValue({0x38, 0x05, 0x10}));
 }
@@ -49,7 +65,7 @@ TEST(Retune, AFailedTransferIsReportedWithTheReadoutsStillWritten) {
   port.FailCall(40, LineFault::DeviceLost, "Input/output error", /*sticky=*/true);
   std::string requested, achieved;
   const RetuneResult r = Retune(
-      3'500'000, TuningMode{}, [&](const std::string& t) { requested = t; },
+      Hz(3'500'000), TuningMode{}, [&](const std::string& t) { requested = t; },
       [&](const std::string& t) { achieved = t; }, port);
   EXPECT_FALSE(r.transfer.ok());
   EXPECT_EQ(r.transfer.error().fault, LineFault::DeviceLost);
@@ -63,7 +79,7 @@ TEST(Retune, InAModeUsesItsReferenceAndItsSearch) {
   std::string requested, achieved;
   auto keep = [](std::string& into) { return [&into](const std::string& t) { into = t; }; };
 
-  const RetuneResult fine = Retune(7'074'500, {20000.6, true}, keep(requested), keep(achieved), chip);
+  const RetuneResult fine = Retune(Hz(7'074'500), {20000.6, true}, keep(requested), keep(achieved), chip);
   ASSERT_TRUE(fine.transfer.ok());
   EXPECT_EQ(requested, "7074.5");
   EXPECT_EQ(achieved, " 7074.680");
@@ -71,7 +87,7 @@ TEST(Retune, InAModeUsesItsReferenceAndItsSearch) {
   EXPECT_EQ(std::llround(*chip.Clk2KHz() * 1000), 7'074'680);
 
   // The default mode on the board's crystal is the default search of whole kHz.
-  const RetuneResult standard = Retune(2'017'000, TuningMode{}, keep(requested), keep(achieved), chip);
+  const RetuneResult standard = Retune(Hz(2'017'000), TuningMode{}, keep(requested), keep(achieved), chip);
   EXPECT_EQ(requested, "2017");
   EXPECT_EQ(achieved, " 2032.2");
   EXPECT_EQ(chip.latchedWord(), WordValue({0x38, 0x1B, 0xBC}));
