@@ -21,15 +21,15 @@ namespace {
 
 class InstantTarget : public ics307::RigTarget {
  public:
-  void SetHz(int hz, Completion done) override {
+  void SetHz(ics307::Hz hz, Completion done) override {
     current_ = hz;
     done(ics307::SetResult::Programmed());
   }
-  int CurrentHz() override { return current_; }
+  ics307::Hz CurrentHz() override { return current_; }
   bool fineTuning() override { return false; }
 
  private:
-  int current_ = 7074000;  // every reply is "7074000\n", 8 bytes
+  ics307::Hz current_{7074000};  // every reply is "7074000\n", 8 bytes
 };
 
 // The server lives and answers on a thread of its own; the benchmark's

@@ -23,34 +23,34 @@ namespace {
 // Answers every set at once without touching a chip.
 class InstantTarget : public ics307::RigTarget {
  public:
-  void SetHz(int hz, Completion done) override {
+  void SetHz(ics307::Hz hz, Completion done) override {
     current_ = hz;
     done(ics307::SetResult::Programmed());
   }
-  int CurrentHz() override { return current_; }
+  ics307::Hz CurrentHz() override { return current_; }
   bool fineTuning() override { return false; }
 
  private:
-  int current_ = 0;
+  ics307::Hz current_;
 };
 
 // Retunes the emulated chip for every set, as `ics307 serve --simulate` does.
 class EmulatedChipTarget : public ics307::RigTarget {
  public:
-  void SetHz(int hz, Completion done) override {
+  void SetHz(ics307::Hz hz, Completion done) override {
     const auto ignore = [](const std::string&) {};
     const ics307::RetuneResult r =
-        ics307::Retune(ics307::NearestWholeKHz(hz) * 1000, ics307::TuningMode{}, ignore, ignore, port_);
+        ics307::Retune(ics307::RoundedToKHz(hz).hz(), ics307::TuningMode{}, ignore, ignore, port_);
     current_ = hz;
     done(r.transfer ? ics307::SetResult::Programmed() : ics307::SetResult::Failed("transfer"));
   }
-  int CurrentHz() override { return current_; }
+  ics307::Hz CurrentHz() override { return current_; }
   bool fineTuning() override { return false; }
 
  private:
   ics307::Ics307Emulator chip_;
   ics307::DeferredOpenPort port_{chip_, "COM1:"};
-  int current_ = 0;
+  ics307::Hz current_;
 };
 
 // `count` commands in one block, as a pipelining client sends them.

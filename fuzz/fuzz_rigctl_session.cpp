@@ -34,9 +34,10 @@ class ScriptedTarget : public ics307::RigTarget {
   ScriptedTarget(bool deferred, int failEvery, bool fine)
       : deferred_(deferred), failEvery_(failEvery), fine_(fine) {}
 
-  void SetHz(int hz, Completion done) override {
-    const bool valid = fine_ ? ics307::IsValidRequestHz(hz)
-                             : hz >= 0 && ics307::IsValidRequest(ics307::NearestWholeKHz(hz));
+  void SetHz(ics307::Hz hz, Completion done) override {
+    const bool valid = fine_ ? ics307::IsValidRequest(hz)
+                             : hz >= ics307::Hz(0) &&
+                                   ics307::IsValidRequest(ics307::RoundedToKHz(hz));
     if (!valid) std::abort();
     ++count_;
     const bool fail = failEvery_ > 0 && count_ % failEvery_ == 0;
@@ -50,7 +51,7 @@ class ScriptedTarget : public ics307::RigTarget {
     }
   }
 
-  int CurrentHz() override { return current_; }
+  ics307::Hz CurrentHz() override { return current_; }
   bool fineTuning() override { return fine_; }
 
   std::size_t held() const { return held_.size(); }
@@ -68,7 +69,7 @@ class ScriptedTarget : public ics307::RigTarget {
   int failEvery_;
   bool fine_;
   int count_ = 0;
-  int current_ = 0;
+  ics307::Hz current_;
   std::deque<std::pair<ics307::SetResult, Completion>> held_;
 };
 

@@ -82,8 +82,8 @@ std::string Lists() {
 std::string Ranges() {
   std::string text = "TX ranges #1 for " + std::string(kModelName) + ":\n" +
                      "RX ranges #1 for " + kModelName + ":\n" + "\t" +
-                     std::to_string(kMinRequestKHz * 1000) + " Hz - " +
-                     std::to_string(kMaxRequestKHz * 1000) + " Hz\n" +
+                     std::to_string(kMinRequestHz.count()) + " Hz - " +
+                     std::to_string(kMaxRequestHz.count()) + " Hz\n" +
                      "\t\tVFO list: VFOA \n"
                      "\t\tMode list: " +
                      std::string(RigModeList()) + "\n" + "\t\tAntenna list: \n";

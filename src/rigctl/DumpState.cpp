@@ -35,8 +35,9 @@ unsigned long long Modes() { return AllRigModes(); }
 // Receive range: 2..30 MHz in every mode on VFO A, no power (-1 -1), no
 // antenna choice.
 std::string ReceiveRanges() {
-  return Line("%d.000000 %d.000000 0x%llx -1 -1 0x%x 0x0\n", kMinRequestKHz * 1000,
-              kMaxRequestKHz * 1000, Modes(), kVfoA) +
+  return Line("%lld.000000 %lld.000000 0x%llx -1 -1 0x%x 0x0\n",
+              static_cast<long long>(kMinRequestHz.count()),
+              static_cast<long long>(kMaxRequestHz.count()), Modes(), kVfoA) +
          kRangeEnd;
 }
 

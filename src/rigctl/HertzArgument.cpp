@@ -1,6 +1,7 @@
 #include "rigctl/HertzArgument.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "chip/RequestRange.h"
@@ -101,6 +102,12 @@ long long Rounded(const Decimal& number, long long unitDigits) {
   return std::min(kCap, whole + (up ? 1 : 0));
 }
 
+// A count of kHz as rounded above, held to an int: anything beyond stays
+// beyond the request range.
+KHz KHzOfCount(long long count) {
+  return KHz(static_cast<int>(std::clamp<long long>(count, INT_MIN, INT_MAX)));
+}
+
 }  // namespace
 
 HertzReading ReadHertzArgument(std::string_view text, bool fine) {
@@ -109,10 +116,10 @@ HertzReading ReadHertzArgument(std::string_view text, bool fine) {
   if (number->negative && !number->digits.empty()) {
     return {std::nullopt, HertzRejection::OutOfRange};
   }
-  const long long hz = Rounded(*number, 0);
-  const bool inRange = fine ? IsValidRequestHz(hz) : IsValidRequest(Rounded(*number, 3));
+  const Hz hz(Rounded(*number, 0));
+  const bool inRange = fine ? IsValidRequest(hz) : IsValidRequest(KHzOfCount(Rounded(*number, 3)));
   if (!inRange) return {std::nullopt, HertzRejection::OutOfRange};
-  return {static_cast<int>(hz), HertzRejection::None};
+  return {hz, HertzRejection::None};
 }
 
 }  // namespace ics307

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "chip/Frequency.h"
+
 namespace ics307 {
 
 // Why a frequency argument of a set command is refused.
@@ -13,7 +15,7 @@ enum class HertzRejection {
 };
 
 struct HertzReading {
-  std::optional<int> hz;  // the frequency in whole Hz when accepted
+  std::optional<Hz> hz;  // the frequency when accepted
   HertzRejection rejection = HertzRejection::None;
 };
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "chip/Frequency.h"
 #include "rigctl/SetResult.h"
 
 namespace ics307 {
@@ -20,13 +21,13 @@ class RigTarget {
   // Calls `done` exactly once with the outcome, on the calling thread: either
   // before SetHz returns, or later from that thread's event loop. The session
   // that asked may be gone by then; it guards itself.
-  virtual void SetHz(int hz, Completion done) = 0;
+  virtual void SetHz(Hz hz, Completion done) = 0;
 
   // What `f` answers, whole Hz, at once and without waiting for a transfer:
   // the frequency the chip ends on, as the newest set accepted asked for it,
   // whether its transfer waits, runs, is done or failed (the next set
   // retries). Before the first set: the frequency the target starts on.
-  virtual int CurrentHz() = 0;
+  virtual Hz CurrentHz() = 0;
 
   // Fine tuning is on: a set's Hz go to the fine search as they are, else
   // the search takes them rounded to whole kHz. Decides which sets are taken.

@@ -267,7 +267,7 @@ void RigctlSession::AnswerQuery(const Turn& turn, std::string& out) {
   RigStatus status = RigStatus::Ok;
   switch (turn.name) {
     case Name::GetFreq:
-      reply.Value("Frequency", FrequencyHz(turn));
+      reply.Value("Frequency", FrequencyHz(turn).count());
       break;
     case Name::GetMode:
       reply.Value("Mode", RigModeName(modes_.mode));
@@ -284,7 +284,7 @@ void RigctlSession::AnswerQuery(const Turn& turn, std::string& out) {
       reply.Value("PTT", "0");
       break;
     case Name::GetVfoInfo:  // the one VFO: no split, no satellite mode
-      reply.Value("Freq", FrequencyHz(turn));
+      reply.Value("Freq", FrequencyHz(turn).count());
       reply.Value("Mode", RigModeName(modes_.mode));
       reply.Value("Width", modes_.passbandHz);
       reply.Value("Split", "0");
@@ -332,7 +332,7 @@ void RigctlSession::AnswerQuery(const Turn& turn, std::string& out) {
 // What the target's chip ends on; but a read behind this client's own set,
 // with a later set of the client's read already, answers that set's Hz, as
 // rigctld reading one command after the other would.
-long long RigctlSession::FrequencyHz(const Turn& turn) {
+Hz RigctlSession::FrequencyHz(const Turn& turn) {
   if (turn.setBefore != 0 && nextSetId_ - 1 > turn.setBefore) return turn.setBeforeHz;
   return target_.CurrentHz();
 }

@@ -89,7 +89,7 @@ class RigctlSession {
     bool setFailed = false;
     // A read: the newest set of this session read before it, and its Hz.
     std::uint64_t setBefore = 0;
-    int setBeforeHz = 0;
+    Hz setBeforeHz;
     // `M`: the mode and passband asked for (passband -1: keep), or nothing
     // when they are not Hamlib's; \set_lock_mode: the lock.
     bool argumentsValid = true;
@@ -109,7 +109,7 @@ class RigctlSession {
   void Enqueue(Turn&& turn);
   void Answer(Turn& turn);
   void AnswerQuery(const Turn& turn, std::string& out);
-  long long FrequencyHz(const Turn& turn);
+  Hz FrequencyHz(const Turn& turn);
   void Flush();
   void FinishIfDone();
   void OnSetDone(std::uint64_t id, const SetResult& result);
@@ -124,7 +124,7 @@ class RigctlSession {
   RigctlLine line_;
   std::deque<Turn> queue_;
   std::uint64_t nextSetId_ = 1;
-  int lastSetHz_ = 0;  // of this session's newest set
+  Hz lastSetHz_;  // of this session's newest set
   std::size_t setsWaiting_ = 0;
   bool vfoOption_ = false;
   bool stopReading_ = false;  // after `q` or an over-long line

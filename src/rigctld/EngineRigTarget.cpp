@@ -55,7 +55,7 @@ void EngineRigTarget::Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup 
   engine_ = std::make_unique<RetuneEngine>(std::move(port), std::move(setup));
 }
 
-void EngineRigTarget::SetHz(int hz, Completion done) {
+void EngineRigTarget::SetHz(Hz hz, Completion done) {
   if (!engine_ || stopped_) {
     done(SetResult::Failed(stopped_ ? "the server is stopping" : "the chip is not served yet"));
     return;

@@ -39,7 +39,7 @@ class EngineRigTarget : public RigTarget {
   struct Reports {
     std::function<void(const OpenReport&)> opened;
     std::function<void(const TransferReport&, const SetResult&)> finished;
-    std::function<void(int requestHz)> superseded;  // a set that was never sent
+    std::function<void(Hz request)> superseded;  // a set that was never sent
     // A set not sent because its word is the chip's already: told for the
     // first of a run of such repeats, until a set is sent again.
     std::function<void(const TunedRequest&)> unchanged;
@@ -65,12 +65,12 @@ class EngineRigTarget : public RigTarget {
   // The same in the default mode on the board's crystal, repeats not sent.
   void Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup setup);
 
-  void SetHz(int hz, Completion done) override;
-  int CurrentHz() override { return currentHz_; }
+  void SetHz(Hz hz, Completion done) override;
+  Hz CurrentHz() override { return currentHz_; }
   bool fineTuning() override { return tuning_.mode.fine; }
   // What `f` answers until a set is taken: the frequency the server starts
   // on, so that `f` never answers 0.
-  void SetStartHz(int hz) { currentHz_ = hz; }
+  void SetStartHz(Hz hz) { currentHz_ = hz; }
 
   // Sets handed to the engine and not answered yet; from any thread.
   std::size_t pendingSets() const { return sets_.size(); }
@@ -97,7 +97,7 @@ class EngineRigTarget : public RigTarget {
   std::unique_ptr<RetuneEngine> engine_;
   Tuning tuning_;
   bool stopped_ = false;
-  int currentHz_ = 0;
+  Hz currentHz_;
   // The word of the run of unchanged sets told last; none once a set is sent.
   std::optional<std::uint32_t> unchangedRun_;
 };

@@ -87,8 +87,8 @@ TEST(DumpState, ReadsAsHamlibsNetRigctlClientReadsIt) {
 
   const std::vector<Range> rx = block.Ranges();
   ASSERT_EQ(rx.size(), 1u);
-  EXPECT_EQ(rx[0].start, kMinRequestKHz * 1000.0);
-  EXPECT_EQ(rx[0].end, kMaxRequestKHz * 1000.0);
+  EXPECT_EQ(rx[0].start, static_cast<double>(kMinRequestHz.count()));
+  EXPECT_EQ(rx[0].end, static_cast<double>(kMaxRequestHz.count()));
   EXPECT_EQ(rx[0].modes, AllRigModes()) << "every mode M takes";
   EXPECT_EQ(rx[0].vfo, 0x1u) << "VFO A";
   EXPECT_EQ(rx[0].lowPower, -1);

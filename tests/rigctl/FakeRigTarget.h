@@ -15,9 +15,9 @@ namespace ics307 {
 // the newest set taken, whatever became of it.
 class FakeRigTarget : public RigTarget {
  public:
-  void SetHz(int hz, Completion done) override {
-    requests.push_back(NearestWholeKHz(hz));
-    requestsHz.push_back(hz);
+  void SetHz(Hz hz, Completion done) override {
+    requests.push_back(RoundedToKHz(hz).count());
+    requestsHz.push_back(static_cast<int>(hz.count()));
     currentHz_ = hz;
     const bool fail = failures > 0;
     if (fail) --failures;
@@ -31,7 +31,7 @@ class FakeRigTarget : public RigTarget {
     done(result);
   }
 
-  int CurrentHz() override { return currentHz_; }
+  Hz CurrentHz() override { return currentHz_; }
   bool fineTuning() override { return fine; }
 
   // Reports the oldest held request: with the outcome planned when it came,
@@ -46,6 +46,7 @@ class FakeRigTarget : public RigTarget {
   }
   std::size_t heldCount() const { return held_.size(); }
 
+  // As numbers, for comparing with a table's rows.
   std::vector<int> requests;    // the whole kHz the default search is asked for
   std::vector<int> requestsHz;  // the Hz as the sets sent them
   int failures = 0;       // how many of the next requests fail
@@ -65,7 +66,7 @@ class FakeRigTarget : public RigTarget {
     held.done(result);
   }
 
-  int currentHz_ = 0;
+  Hz currentHz_;
   std::deque<Held> held_;
 };
 

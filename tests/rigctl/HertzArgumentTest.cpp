@@ -39,15 +39,15 @@ TEST_P(ReadHertzTable, GivesTheWholeHzAsSentOrNamesTheReason) {
   EXPECT_EQ(r.rejection, row.rejection);
   EXPECT_EQ(r.hz.has_value(), row.rejection == R::None);
   if (r.hz) {
-    EXPECT_EQ(*r.hz, row.hz);
-    EXPECT_EQ(SearchRequestHz(*r.hz, kDefault), row.khz * 1000);
+    EXPECT_EQ(*r.hz, Hz(row.hz));
+    EXPECT_EQ(SearchRequestHz(*r.hz, kDefault), KHz(row.khz).hz());
   }
   const HertzReading fine = ReadHertzArgument(row.text, true);
   EXPECT_EQ(fine.rejection, row.fineRejection);
   EXPECT_EQ(fine.hz.has_value(), row.fineRejection == R::None);
   if (fine.hz) {
-    EXPECT_EQ(*fine.hz, row.hz);
-    EXPECT_EQ(SearchRequestHz(*fine.hz, kFine), row.hz) << "fine tuning takes the Hz as they are";
+    EXPECT_EQ(*fine.hz, Hz(row.hz));
+    EXPECT_EQ(SearchRequestHz(*fine.hz, kFine), Hz(row.hz)) << "fine tuning takes the Hz as they are";
   }
 }
 
@@ -62,10 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Taken("7074499.9999999999999999999999999", 7074500, 7074),
                     Taken("7074000.5", 7074000, 7074),  // half a Hz, to the even neighbour
                     Taken("7074001.5", 7074002, 7074), Taken("7074000.5000001", 7074001, 7074),
-                    Taken("2000000", kMinRequestHz, kMinRequestKHz),
-                    Taken("1999999.5", kMinRequestHz, kMinRequestKHz),
-                    Taken("30000000", kMaxRequestHz, kMaxRequestKHz),
-                    Taken("30000000.5", kMaxRequestHz, kMaxRequestKHz),
+                    Taken("2000000", 2000000, 2000), Taken("1999999.5", 2000000, 2000),
+                    Taken("30000000", 30000000, 30000), Taken("30000000.5", 30000000, 30000),
                     Taken("2001500", 2001500, 2002), Taken("7.074e6", 7074000, 7074),
                     Taken("7.0745E+6", 7074500, 7074), Taken("7074500000e-3", 7074500, 7074),
                     Taken("0.0000000000000000007074e25", 7074000, 7074),
@@ -106,14 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadHertz, EveryHalfWayPointOfTheRangeGoesToTheEvenNeighbour) {
   const auto searched = [](const std::string& text) {
     const HertzReading r = ReadHertzArgument(text);
-    return r.hz ? SearchRequestHz(*r.hz, kDefault) / 1000 : 0;
+    return r.hz ? RoundedToKHz(SearchRequestHz(*r.hz, kDefault)).count() : 0;
   };
-  for (int khz = kMinRequestKHz; khz < kMaxRequestKHz; ++khz) {
+  for (int khz = kMinRequestKHz.count(); khz < kMaxRequestKHz.count(); ++khz) {
     const std::string whole = std::to_string(khz) + "000.000000";
     const std::string half = std::to_string(khz) + "500.000000";
     const std::string above = std::to_string(khz) + "500.500001";
-    ASSERT_EQ(ReadHertzArgument(whole).hz, khz * 1000) << whole;
-    ASSERT_EQ(ReadHertzArgument(half).hz, khz * 1000 + 500) << half;
+    ASSERT_EQ(ReadHertzArgument(whole).hz, KHz(khz).hz()) << whole;
+    ASSERT_EQ(ReadHertzArgument(half).hz, KHz(khz).hz() + Hz(500)) << half;
     ASSERT_EQ(searched(whole), khz) << whole;
     ASSERT_EQ(searched(half), khz % 2 == 0 ? khz : khz + 1) << half;
     ASSERT_EQ(searched(above), khz + 1) << above;
@@ -129,12 +127,12 @@ TEST(ReadHertz, AnyByteStringGivesAConsistentAnswer) {
     const HertzReading r = ReadHertzArgument(text);
     ASSERT_EQ(r.hz.has_value(), r.rejection == R::None) << text;
     if (r.hz) {
-      ASSERT_TRUE(IsValidRequest(NearestWholeKHz(*r.hz))) << text;
+      ASSERT_TRUE(IsValidRequest(RoundedToKHz(*r.hz))) << text;
     }
     const HertzReading fine = ReadHertzArgument(text, true);
     ASSERT_EQ(fine.hz.has_value(), fine.rejection == R::None) << text;
     if (fine.hz) {
-      ASSERT_TRUE(IsValidRequestHz(*fine.hz)) << text;
+      ASSERT_TRUE(IsValidRequest(*fine.hz)) << text;
       ASSERT_EQ(fine.hz, r.hz) << "whatever fine tuning takes, the default search takes too";
     }
   }

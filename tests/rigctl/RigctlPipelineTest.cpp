@@ -134,7 +134,7 @@ TEST_F(Pipeline, AtTheEndOfInputEverySetIsAnsweredBeforeTheClose) {
   out = session.Take();
   EXPECT_EQ(out.reply, kOk);
   EXPECT_TRUE(out.close);
-  EXPECT_EQ(target.CurrentHz(), 14074000);
+  EXPECT_EQ(target.CurrentHz(), Hz(14074000));
 }
 
 TEST_F(Pipeline, TheEndOfInputReadsWhatWasHeldBackToo) {

@@ -2,17 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "FakeRigTarget.h"
 #include "SessionTalk.h"
 #include "rigctl/DumpState.h"
+#include "rigctl/HertzArgument.h"
 #include "text/QuotedText.h"
 
 namespace ics307 {
 namespace {
+
+// A set reaches the chip in whole Hz as read, and `f` answers whole Hz: a
+// target that took kHz or a bare number does not compile.
+template <typename Frequency>
+constexpr bool kSets =
+    std::is_invocable_v<decltype(&RigTarget::SetHz), RigTarget&, Frequency, RigTarget::Completion>;
+static_assert(kSets<Hz> && !kSets<KHz> && !kSets<int> && !kSets<long long>);
+static_assert(std::is_same_v<decltype(std::declval<RigTarget&>().CurrentHz()), Hz>);
+static_assert(std::is_same_v<decltype(HertzReading::hz), std::optional<Hz>>);
 
 constexpr const char* kOk = "RPRT 0\n";
 constexpr const char* kInvalid = "RPRT -1\n";
@@ -241,7 +254,7 @@ TEST(RigctlSession, AnOutcomeAfterTheClientHasGoneIsDropped) {
     session.Feed("F 7074000\nf\n");
   }
   target.ReleaseOldest();  // must not reach the destroyed session
-  EXPECT_EQ(target.CurrentHz(), 7074000);
+  EXPECT_EQ(target.CurrentHz(), Hz(7074000));
 }
 
 TEST(RigctlSession, NothingIsAnsweredAfterTheSessionClosed) {

@@ -70,16 +70,16 @@ struct Journal {
     EngineRigTarget::Reports r;
     r.opened = [this](const OpenReport& o) { opened.push_back(o); };
     r.finished = [this](const TransferReport& t, const SetResult& s) {
-      finished.push_back({t.requestHz / 1000, s});
+      finished.push_back({RoundedToKHz(t.requestHz).count(), s});
     };
-    r.superseded = [this](int requestHz) { superseded.push_back(requestHz / 1000); };
+    r.superseded = [this](Hz request) { superseded.push_back(RoundedToKHz(request).count()); };
     r.unchanged = [this](const TunedRequest& t) { unchanged.push_back(t.requestHz); };
     return r;
   }
   std::vector<OpenReport> opened;
   std::vector<Answer> finished;
   std::vector<int> superseded;  // kHz
-  std::vector<int> unchanged;   // Hz: the search's request of the first of each run
+  std::vector<Hz> unchanged;  // the search's request of the first of each run
 };
 
 // An emulated chip behind a gate, served by an EngineRigTarget whose port is open.
@@ -94,9 +94,11 @@ struct GatedChip {
   }
   bool TurnUntil(const std::function<bool()>& done) { return loop.TurnUntil(done); }
   // Asks for `khz` and files its answer.
-  void Set(int khz) { SetHz(khz * 1000); }
-  void SetHz(int hz) {
-    target.SetHz(hz, [this, hz](const SetResult& r) { answers.push_back({hz / 1000, r}); });
+  void Set(int khz) { SetHz(KHz(khz).hz()); }
+  void SetHz(Hz hz) {
+    target.SetHz(hz, [this, hz](const SetResult& r) {
+      answers.push_back({static_cast<int>(hz.count() / KHz::kHzPerKHz), r});
+    });
   }
   // Holds the next transfer at its first line operation.
   void HoldNext(int khz) {
@@ -120,7 +122,7 @@ TEST(EngineRigTarget, AnswersEachSetWhenItsTransferHasEndedAndHoldsTheLatchedFre
   c.HoldNext(7074);
   c.Set(3500);
   EXPECT_TRUE(c.answers.empty()) << "nothing is answered inside SetHz";
-  EXPECT_EQ(c.target.CurrentHz(), 3500000) << "the newest set, before its transfer";
+  EXPECT_EQ(c.target.CurrentHz(), Hz(3500000)) << "the newest set, before its transfer";
   EXPECT_EQ(c.target.pendingSets(), 2u);
 
   c.gate->Release();
@@ -130,7 +132,7 @@ TEST(EngineRigTarget, AnswersEachSetWhenItsTransferHasEndedAndHoldsTheLatchedFre
   for (const Answer& a : c.answers) {
     EXPECT_EQ(a.result.outcome, Outcome::Programmed) << a.khz << ": " << a.result.reason;
   }
-  EXPECT_EQ(c.target.CurrentHz(), 3500000);
+  EXPECT_EQ(c.target.CurrentHz(), Hz(3500000));
   EXPECT_EQ(c.chip.latchCount(), 2);
   EXPECT_EQ(c.chip.latchedWord(), WordFor(3500));
   EXPECT_EQ(c.journal.finished.size(), 2u);
@@ -162,7 +164,7 @@ TEST(EngineRigTarget, ANewerSetAnswersTheWaitingOneAtOnceAndTheChipEndsOnTheLast
   EXPECT_EQ(c.answers[3].result.outcome, Outcome::Programmed);
   EXPECT_EQ(c.chip.latchCount(), 2);
   EXPECT_EQ(c.chip.latchedWord(), WordFor(14074));
-  EXPECT_EQ(c.target.CurrentHz(), 14074000);
+  EXPECT_EQ(c.target.CurrentHz(), Hz(14074000));
   EXPECT_EQ(c.journal.superseded, (std::vector<int>{7074, 10100}));
 }
 
@@ -208,19 +210,19 @@ TEST(EngineRigTarget, AFailedTransferKeepsTheFrequencyAndTheNextSetRecovers) {
   target.Start(std::move(recording), {});
   std::vector<Answer> answers;
   for (int khz : {7074, 3500}) {
-    target.SetHz(khz * 1000, [&answers, khz](const SetResult& r) { answers.push_back({khz, r}); });
+    target.SetHz(KHz(khz).hz(), [&answers, khz](const SetResult& r) { answers.push_back({khz, r}); });
     ASSERT_TRUE(loop.TurnUntil([&] { return answers.size() == (khz == 7074 ? 1u : 2u); }));
     if (khz == 7074) {
       EXPECT_EQ(answers[0].result.outcome, Outcome::Failed);
       EXPECT_NE(answers[0].result.reason.find("Input/output error [device lost]"),
                 std::string::npos)
           << answers[0].result.reason;
-      EXPECT_EQ(target.CurrentHz(), 7074000);
+      EXPECT_EQ(target.CurrentHz(), Hz(7074000));
       EXPECT_EQ(chip.latchCount(), 0);
     }
   }
   EXPECT_EQ(answers[1].result.outcome, Outcome::Programmed) << answers[1].result.reason;
-  EXPECT_EQ(target.CurrentHz(), 3500000);
+  EXPECT_EQ(target.CurrentHz(), Hz(3500000));
   EXPECT_EQ(chip.latchedWord(), WordFor(3500));
   ASSERT_EQ(journal.finished.size(), 2u);
   EXPECT_EQ(journal.finished[0].result.outcome, Outcome::Failed);
@@ -242,14 +244,14 @@ TEST(EngineRigTarget, APortThatCannotOpenIsReportedAndEverySetFailsWithTheReason
   EXPECT_EQ(journal.opened[0].opened.error().fault, LineFault::NoDevice);
 
   std::vector<Answer> answers;
-  target.SetHz(7074000, [&answers](const SetResult& r) { answers.push_back({7074, r}); });
+  target.SetHz(Hz(7074000), [&answers](const SetResult& r) { answers.push_back({7074, r}); });
   ASSERT_TRUE(loop.TurnUntil([&] { return answers.size() == 1; }));
   EXPECT_EQ(answers[0].result.outcome, Outcome::Failed);
   EXPECT_NE(answers[0].result.reason.find("on \"/dev/ics307-no-such-device\" failed"),
             std::string::npos)
       << answers[0].result.reason;
   EXPECT_NE(answers[0].result.reason.find("[no such device]"), std::string::npos);
-  EXPECT_EQ(target.CurrentHz(), 7074000) << "a failed set counts, as a failed start does";
+  EXPECT_EQ(target.CurrentHz(), Hz(7074000)) << "a failed set counts, as a failed start does";
 }
 
 // Shutdown lets the held transfer finish and answers it before it returns;
@@ -284,10 +286,10 @@ TEST(EngineRigTarget, ASetBeforeTheStartFails) {
   ServerLoop loop;
   EngineRigTarget target(loop.poster);
   std::vector<SetResult> results;
-  target.SetHz(7074000, [&results](const SetResult& r) { results.push_back(r); });
+  target.SetHz(Hz(7074000), [&results](const SetResult& r) { results.push_back(r); });
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].outcome, Outcome::Failed);
-  EXPECT_EQ(target.CurrentHz(), 0);
+  EXPECT_EQ(target.CurrentHz(), Hz(0));
 }
 
 // Radio programs repeat their sets (gpredict while tracking, WSJT-X's probe
@@ -297,21 +299,21 @@ TEST(EngineRigTarget, ASetBeforeTheStartFails) {
 // new run.
 TEST(EngineRigTarget, ASetThatLeavesTheWordAsItIsSendsNothingAndIsToldOncePerRun) {
   GatedChip c;
-  c.SetHz(10136055);
+  c.SetHz(Hz(10136055));
   ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 1; }));
-  for (int hz : {10136000, 10136055, 10136400}) {
+  for (Hz hz : {Hz(10136000), Hz(10136055), Hz(10136400)}) {
     const std::size_t before = c.answers.size();
     c.SetHz(hz);
     EXPECT_EQ(c.answers.size(), before + 1) << "answered inside SetHz";
     EXPECT_EQ(c.answers.back().result.outcome, Outcome::Programmed);
     EXPECT_EQ(c.target.CurrentHz(), hz);
   }
-  EXPECT_EQ(c.journal.unchanged, (std::vector<int>{10136000}));
+  EXPECT_EQ(c.journal.unchanged, (std::vector<Hz>{Hz(10136000)}));
   c.Set(3500);
   ASSERT_TRUE(c.TurnUntil([&] { return c.journal.finished.size() == 2; }));
   c.Set(3500);
   c.Set(3500);
-  EXPECT_EQ(c.journal.unchanged, (std::vector<int>{10136000, 3500000}));
+  EXPECT_EQ(c.journal.unchanged, (std::vector<Hz>{Hz(10136000), Hz(3500000)}));
   EXPECT_EQ(c.chip.latchCount(), 2);
   EXPECT_EQ(c.target.pendingSets(), 0u);
   EXPECT_EQ(c.answers.size(), 7u);
@@ -323,12 +325,12 @@ TEST(EngineRigTarget, WithRepeatsSentEverySetIsTransferred) {
   tuning.repeats = RetuneEngine::Repeats::Send;
   GatedChip c(tuning);
   for (int i = 1; i <= 3; ++i) {
-    c.SetHz(15890035);
+    c.SetHz(Hz(15890035));
     ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == static_cast<std::size_t>(i); }));
   }
   EXPECT_EQ(c.chip.latchCount(), 3);
   EXPECT_TRUE(c.journal.unchanged.empty());
-  EXPECT_EQ(c.target.CurrentHz(), 15890035);
+  EXPECT_EQ(c.target.CurrentHz(), Hz(15890035));
 }
 
 // With fine tuning the Hz of a set go to the fine search as they are; the
@@ -340,12 +342,12 @@ TEST(EngineRigTarget, TheSearchGetsTheHzWithFineTuningAndWholeKHzWithout) {
     tuning.mode.fine = fine;
     GatedChip c(tuning);
     EXPECT_EQ(c.target.fineTuning(), fine);
-    c.SetHz(7074501);
+    c.SetHz(Hz(7074501));
     ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 1; }));
-    const int searched = fine ? 7074501 : 7075000;
+    const Hz searched(fine ? 7074501 : 7075000);
     const DividerSetting setting = Tune(searched, tuning.mode).setting;
     EXPECT_EQ(c.chip.latchedWord(), WordValue(MakeProgrammingWord(setting)));
-    EXPECT_EQ(c.target.CurrentHz(), 7074501);
+    EXPECT_EQ(c.target.CurrentHz(), Hz(7074501));
   }
 }
 

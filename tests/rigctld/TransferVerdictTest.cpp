@@ -23,7 +23,7 @@ std::uint32_t Word() { return WordValue(MakeProgrammingWord(FindDividers(kReques
 
 TransferReport Report() {
   TransferReport report;
-  report.requestHz = kRequest * 1000;
+  report.requestHz = KHz(kRequest).hz();
   report.setting = FindDividers(kRequest);
   return report;
 }
