@@ -22,7 +22,7 @@ int Refused(std::ostream& err, const std::string& message) {
   return kExitBadUsage;
 }
 
-std::string KHz(double value) { return PlainDecimalText(value) + " kHz"; }
+std::string InKHz(double value) { return PlainDecimalText(value) + " kHz"; }
 
 std::string NotPositiveText(const std::string& measuredText) {
   return "MEASURED_KHZ " + QuotedText(measuredText) +
@@ -46,7 +46,7 @@ std::string RefusalText(const Calibration& c, const std::string& measuredText) {
     case Calibration::Outcome::MeasuredNotPositive:
       return NotPositiveText(measuredText);
     case Calibration::Outcome::VcoOutOfRange:
-      return c.set.requestedReadout + " kHz runs the VCO at " + KHz(c.set.setting.VcoKHz) +
+      return c.set.requestedReadout + " kHz runs the VCO at " + InKHz(c.set.setting.VcoKHz) +
              ", outside the chip's 55..400 MHz, where it may not lock; set 2750 kHz or more and "
              "measure again";
     case Calibration::Outcome::ReferenceOutOfRange:
@@ -55,7 +55,7 @@ std::string RefusalText(const Calibration& c, const std::string& measuredText) {
                " makes the reference infinite, far outside the chip's reference input range " +
                ReferenceRangeText() + "; check SET_KHZ and MEASURED_KHZ";
       }
-      return "the result " + KHz(c.referenceKHz) +
+      return "the result " + InKHz(c.referenceKHz) +
              " lies outside the chip's reference input range " + ReferenceRangeText() +
              "; check SET_KHZ and MEASURED_KHZ";
     case Calibration::Outcome::Calibrated: break;
@@ -80,7 +80,7 @@ int CalibrateCommand::Reset(std::ostream& out, std::ostream& err) const {
     return kExitPortFailed;
   }
   out << "calibration removed from " << settings_.filePath() << "; the reference is the board's "
-      << KHz(chip::kReferenceKHz) << " again\n";
+      << InKHz(chip::kReferenceKHz) << " again\n";
   return kExitDone;
 }
 
@@ -99,9 +99,9 @@ int CalibrateCommand::Calibrate(std::ostream& out, std::ostream& err) const {
   }
   const PlanRow row(c.set);
   out << "set:       " << c.set.requestedReadout << " kHz gives " << HexBytes(row.bytes())
-      << " (" << (mode.fine ? "fine" : "default") << " search), CLK2 " << KHz(c.setClk2KHz)
-      << " on the reference " << KHz(mode.referenceKHz) << '\n';
-  out << "measured:  " << KHz(*measured) << '\n';
+      << " (" << (mode.fine ? "fine" : "default") << " search), CLK2 " << InKHz(c.setClk2KHz)
+      << " on the reference " << InKHz(mode.referenceKHz) << '\n';
+  out << "measured:  " << InKHz(*measured) << '\n';
   out << "reference: " << ShortestDecimalText(c.referenceKHz) << " kHz, stored in "
       << settings_.filePath() << " for every later run\n";
   return kExitDone;

@@ -111,10 +111,10 @@ int BadUsage(std::ostream& err, const std::string& message) {
 }
 
 // Every request argument checked before anything runs; the first bad one is
-// reported. The requests in whole Hz; `fine` lets them carry three decimals.
-std::optional<std::vector<int>> ParseRequests(const std::vector<std::string>& texts, bool fine,
-                                              std::ostream& err) {
-  std::vector<int> requests;
+// reported. `fine` lets the requests carry three decimals.
+std::optional<std::vector<Hz>> ParseRequests(const std::vector<std::string>& texts, bool fine,
+                                             std::ostream& err) {
+  std::vector<Hz> requests;
   for (const std::string& text : texts) {
     const RequestArgument r = ParseRequestArgument(text, fine);
     if (!r.ok()) {
@@ -129,11 +129,11 @@ std::optional<std::vector<int>> ParseRequests(const std::vector<std::string>& te
 int RunPlan(const std::vector<std::string>& args, bool json, const TuningMode& mode,
             std::ostream& out, std::ostream& err) {
   if (args.empty()) return BadUsage(err, "plan needs at least one request in kHz");
-  const std::optional<std::vector<int>> requests = ParseRequests(args, mode.fine, err);
+  const std::optional<std::vector<Hz>> requests = ParseRequests(args, mode.fine, err);
   if (!requests) return kExitBadUsage;
   bool first = true;
-  for (int requestHz : *requests) {
-    const PlanRow row(Tune(requestHz, mode));
+  for (Hz request : *requests) {
+    const PlanRow row(Tune(request, mode));
     if (json) {
       out << row.Json() << '\n';
     } else {
@@ -148,21 +148,21 @@ int RunPlan(const std::vector<std::string>& args, bool json, const TuningMode& m
 // One row for every whole kHz, in either search.
 int RunTable(const std::vector<std::string>& args, const TuningMode& mode, std::ostream& out,
              std::ostream& err) {
-  int from = kMinRequestKHz;
-  int to = kMaxRequestKHz;
+  KHz from = kMinRequestKHz;
+  KHz to = kMaxRequestKHz;
   if (args.size() == 2) {
-    const std::optional<std::vector<int>> bounds = ParseRequests(args, false, err);
+    const std::optional<std::vector<Hz>> bounds = ParseRequests(args, false, err);
     if (!bounds) return kExitBadUsage;
-    from = (*bounds)[0] / 1000;
-    to = (*bounds)[1] / 1000;
+    from = RoundedToKHz((*bounds)[0]);  // whole kHz already
+    to = RoundedToKHz((*bounds)[1]);
     if (from > to) return BadUsage(err, "table: FROM must not be above TO");
   } else if (!args.empty()) {
     return BadUsage(err, "table takes no arguments or two: FROM TO");
   }
   // Written in blocks: 28001 rows through one stream call each is needlessly slow.
   std::string block = std::string(PlanRow::CsvHeader()) + '\n';
-  for (int request = from; request <= to; ++request) {
-    block += PlanRow(Tune(request * 1000, mode)).CsvRow();
+  for (int request = from.count(); request <= to.count(); ++request) {
+    block += PlanRow(Tune(KHz(request).hz(), mode)).CsvRow();
     block += '\n';
     if (block.size() > 64 * 1024) {
       out << block;
@@ -341,7 +341,7 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
   }
 
   if (positional.size() != 1) return BadUsage(err, "set takes exactly one request in kHz");
-  const std::optional<std::vector<int>> request = ParseRequests(positional, tuning.mode.fine, err);
+  const std::optional<std::vector<Hz>> request = ParseRequests(positional, tuning.mode.fine, err);
   if (!request) return kExitBadUsage;
   SetCommand::Options options;
   options.requestHz = request->front();

@@ -34,7 +34,7 @@ std::string JsonString(const std::string& text) {
 
 std::string ShortestDecimal(double value) { return ShortestDecimalText(value); }
 
-PlanRow::PlanRow(int request) : PlanRow(Tune(request * 1000, TuningMode{})) {}
+PlanRow::PlanRow(KHz request) : PlanRow(Tune(request.hz(), TuningMode{})) {}
 
 PlanRow::PlanRow(TunedRequest tuned)
     : tuned_(std::move(tuned)), bytes_(MakeProgrammingWord(tuned_.setting)) {}

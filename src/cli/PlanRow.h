@@ -4,6 +4,7 @@
 
 #include "chip/ProgrammingWord.h"
 #include "chip/DividerSetting.h"
+#include "chip/Frequency.h"
 #include "chip/TunedRequest.h"
 #include "chip/TuningMode.h"
 
@@ -14,13 +15,13 @@ namespace ics307 {
 class PlanRow {
  public:
   // Whole kHz, the default search on the board's crystal.
-  explicit PlanRow(int request);
+  explicit PlanRow(KHz request);
   // Any request and mode, as Tune worked it out.
   explicit PlanRow(TunedRequest tuned);
 
   // The request in whole kHz (a fraction dropped); requestHz() has it all.
-  int request() const { return tuned_.requestHz / 1000; }
-  int requestHz() const { return tuned_.requestHz; }
+  KHz request() const { return KHz(static_cast<int>(tuned_.requestHz.count() / KHz::kHzPerKHz)); }
+  Hz requestHz() const { return tuned_.requestHz; }
   const TuningMode& mode() const { return tuned_.mode; }
   const std::string& requestedReadout() const { return tuned_.requestedReadout; }
   const std::string& achievedReadout() const { return tuned_.achievedReadout; }

@@ -82,30 +82,29 @@ std::string StartSource(const ServeCommand::Options& options, const StartFrequen
 
 // The frequency to start on, logged; with --no-start it is what `f` answers
 // until a set programs the chip: most likely what the chip still holds.
-int ChooseStart(const ServeCommand::Options& options, ServeLog& log) {
+KHz ChooseStart(const ServeCommand::Options& options, ServeLog& log) {
   StartFrequency start;
   if (options.settings != nullptr && !options.startKHz) {
     start = ChooseStartFrequency(*options.settings);
     if (start.passedOver) log.Line(kPrefix + ("passed over: " + *start.passedOver));
   }
-  const int khz = options.startKHz.value_or(start.khz);
+  const KHz khz = options.startKHz.value_or(start.khz);
+  const std::string shown = RequestedReadoutText(khz) + " kHz, " + StartSource(options, start);
   if (options.noStart) {
-    log.Line(kPrefix + ("--no-start: nothing programmed at start; f answers " +
-                        std::to_string(khz) + " kHz, " + StartSource(options, start) +
+    log.Line(kPrefix + ("--no-start: nothing programmed at start; f answers " + shown +
                         ", until a set programs the chip"));
   } else {
-    log.Line(kPrefix + ("start: " + std::to_string(khz) + " kHz, " + StartSource(options, start)));
+    log.Line(kPrefix + ("start: " + shown));
   }
   return khz;
 }
 
-// The last frequency programmed in this run (the search's request, Hz), for
+// The last frequency programmed in this run (the search's request), for
 // the settings file.
-void RecordLast(const ServeCommand::Options& options, std::optional<int> programmed,
+void RecordLast(const ServeCommand::Options& options, std::optional<Hz> programmed,
                 ServeLog& log) {
   if (options.settings == nullptr || options.port.simulate || !programmed) return;
-  const auto failure = options.settings->RecordProgrammed(RequestHzText(*programmed),
-                                                          options.mode.fine);
+  const auto failure = options.settings->RecordProgrammed(*programmed, options.mode.fine);
   if (failure) log.Line(kPrefix + ("the last frequency programmed was not recorded: " + failure->Message()));
 }
 
@@ -115,7 +114,7 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
   PortOptions portOptions = options_.port;
   // Real-time pauses, so a simulation answers as slowly as the chip's lines.
   portOptions.realTimeEmulator = true;
-  std::optional<int> programmed;
+  std::optional<Hz> programmed;
   {
     ServeLog log(err);
     EngineRigTarget::Reports reports = log.Reports();
@@ -145,7 +144,7 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     target.Start(std::move(chosen.port), setup, tuning);
     // `f` answers the start frequency from now on, even when its transfer
     // fails: the next set retries, as after any failed transfer.
-    const int startHz = ChooseStart(options_, log) * 1000;
+    const Hz startHz = ChooseStart(options_, log).hz();
     target.SetStartHz(startHz);
     if (!options_.noStart) target.SetHz(startHz, [](const SetResult&) {});
     std::optional<LogWriter::Clock::time_point> logDeadline;  // from the first request to stop

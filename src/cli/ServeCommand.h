@@ -5,6 +5,7 @@
 
 #include "serial/PortFactory.h"
 #include "rigctld/ListenAddress.h"
+#include "chip/Frequency.h"
 #include "chip/TuningMode.h"
 
 namespace ics307 {
@@ -26,7 +27,7 @@ class ServeCommand {
     TuningMode mode;       // --fine, --reference-khz or the stored calibration
     // What is programmed once the port is open: --start-khz, else the last
     // frequency programmed here (the settings file), else the f1 preset.
-    std::optional<int> startKHz;
+    std::optional<KHz> startKHz;
     bool noStart = false;  // --no-start: nothing at start; `f` answers that frequency all the same
     // --always-send: a set whose word the chip has already is sent all the
     // same (a chip whose power may drop); by default it is answered at once.

@@ -29,7 +29,7 @@ EngineRigTarget::Reports ServeLog::Reports() {
   EngineRigTarget::Reports reports;
   reports.opened = [this](const OpenReport& r) { Opened(r); };
   reports.finished = [this](const TransferReport& r, const SetResult& s) { Finished(r, s); };
-  reports.superseded = [this](int requestHz) { Superseded(requestHz); };
+  reports.superseded = [this](Hz request) { Superseded(request); };
   reports.unchanged = [this](const TunedRequest& tuned) { Unchanged(tuned); };
   reports.internalError = [this](const std::string& what) { InternalError(what); };
   return reports;
@@ -51,7 +51,7 @@ void ServeLog::Opened(const OpenReport& report) {
 
 void ServeLog::Finished(const TransferReport& report, const SetResult& result) {
   std::ostringstream line;
-  line << kPrefix << RequestHzText(report.requestHz);
+  line << kPrefix << KHzText(report.requestHz);
   if (result.outcome == SetResult::Outcome::Failed) {
     line << " kHz not programmed: " << result.reason;
   } else {
@@ -70,12 +70,12 @@ void ServeLog::Hint(const LineError& error) {
   if (const std::string hint = PortFaultHint(error.fault); !hint.empty()) Line(kPrefix + hint);
 }
 
-void ServeLog::Superseded(int requestHz) {
-  Line(kPrefix + RequestHzText(requestHz) + " kHz not sent: a newer request took its place");
+void ServeLog::Superseded(Hz request) {
+  Line(kPrefix + KHzText(request) + " kHz not sent: a newer request took its place");
 }
 
 void ServeLog::Unchanged(const TunedRequest& tuned) {
-  Line(kPrefix + RequestHzText(tuned.requestHz) + " kHz unchanged: the chip has its word " +
+  Line(kPrefix + KHzText(tuned.requestHz) + " kHz unchanged: the chip has its word " +
        HexBytes(MakeProgrammingWord(tuned.setting)) +
        " already or is getting it, nothing sent (repeats of it are not logged)");
 }

@@ -33,7 +33,7 @@ class ServeLog {
 
   void Opened(const OpenReport& report);
   void Finished(const TransferReport& report, const SetResult& result);
-  void Superseded(int requestHz);
+  void Superseded(Hz request);
   void Unchanged(const TunedRequest& tuned);
   void InternalError(const std::string& what);
 

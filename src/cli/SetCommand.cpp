@@ -16,7 +16,6 @@
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
 #include "text/QuotedText.h"
-#include "chip/ReadoutText.h"
 #include "engine/Retune.h"
 
 namespace ics307 {
@@ -165,8 +164,7 @@ int SetCommand::Run(std::ostream& out, std::ostream& err) const {
 
   out << "programmed: " << HexBytes(word) << " via " << Shown(device.name()) << '\n';
   if (options_.record != nullptr) {
-    const auto failure = options_.record->RecordProgrammed(RequestHzText(options_.requestHz),
-                                                           options_.mode.fine);
+    const auto failure = options_.record->RecordProgrammed(options_.requestHz, options_.mode.fine);
     if (failure) {
       err << "ics307: warning: the chip was programmed, but the frequency was not recorded as "
              "the last one programmed: "

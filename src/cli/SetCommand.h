@@ -4,6 +4,7 @@
 #include <string>
 
 #include "serial/PortFactory.h"
+#include "chip/Frequency.h"
 #include "chip/TuningMode.h"
 
 namespace ics307 {
@@ -17,7 +18,7 @@ class UserSettings;
 class SetCommand {
  public:
   struct Options {
-    int requestHz = 0;    // already checked to lie within the range
+    Hz requestHz;         // already checked to lie within the range
     TuningMode mode;      // the reference and the search; the emulated chip runs on that reference
     std::string tuning;   // DescribeTuning's line, printed first when not empty
     PortOptions port;     // --port DEVICE or --simulate; neither: "COM1:"

@@ -9,16 +9,7 @@ namespace ics307 {
 namespace {
 
 // The text of f1 on the window's first start.
-constexpr int kFirstPresetKHz = 3500;
-
-constexpr int kHzPerKHz = 1000;
-
-int WholeKHzHalvesToEven(int hz) {
-  int khz = hz / kHzPerKHz;
-  const int rest = hz % kHzPerKHz;
-  if (rest > kHzPerKHz / 2 || (rest == kHzPerKHz / 2 && khz % 2 != 0)) ++khz;
-  return khz;
-}
+constexpr KHz kFirstPresetKHz{3500};
 
 void PassOver(StartFrequency& start, const std::string& why) {
   start.passedOver = start.passedOver ? *start.passedOver + "; " + why : why;
@@ -31,7 +22,7 @@ StartFrequency ChooseStartFrequency(const UserSettings& settings) {
   if (const auto recorded = settings.programmedText()) {
     const RequestArgument request = ParseFineRequestArgument(*recorded);
     if (request.ok()) {
-      start.khz = WholeKHzHalvesToEven(request.hz());
+      start.khz = RoundedToKHz(request.hz());
       start.source = StartFrequency::Source::LastProgrammed;
       start.recorded = *recorded;
       start.recordedFine = settings.programmedFine();

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "chip/Frequency.h"
+
 namespace ics307 {
 
 class UserSettings;
@@ -18,7 +20,7 @@ struct StartFrequency {
     FirstPreset,     // f1 as the window shows it on its first start
   };
 
-  int khz = 0;  // whole kHz within kMinRequestKHz..kMaxRequestKHz
+  KHz khz;  // within kMinRequestKHz..kMaxRequestKHz
   Source source = Source::FirstPreset;
   // What the file holds for it (LastProgrammed: the request as recorded,
   // "7074.5"; Preset: the preset's text).

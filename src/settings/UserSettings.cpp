@@ -3,6 +3,7 @@
 #include <cctype>
 #include <variant>
 
+#include "chip/ReadoutText.h"
 #include "settings/SettingsPlatform.h"
 #include "text/DecimalText.h"
 
@@ -121,8 +122,8 @@ std::optional<std::string> UserSettings::programmedText() const {
 
 bool UserSettings::programmedFine() const { return ReadFlag(Find(kProgrammedGroup, kFineKey)); }
 
-std::optional<SettingsFailure> UserSettings::RecordProgrammed(const std::string& khzText, bool fine) {
-  return Change([khzText, fine](IniDocument& d) {
+std::optional<SettingsFailure> UserSettings::RecordProgrammed(Hz request, bool fine) {
+  return Change([khzText = KHzText(request), fine](IniDocument& d) {
     d.Set(kProgrammedGroup, kKHzKey, khzText);
     d.Set(kProgrammedGroup, kFineKey, BoolText(fine));
   });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chip/Frequency.h"
 #include "settings/IniDocument.h"
 #include "settings/SettingsFailure.h"
 #include "settings/SettingsProblem.h"
@@ -76,12 +77,12 @@ class UserSettings {
   bool remote() const;
   std::optional<SettingsFailure> StoreRemote(bool on);
 
-  // The last frequency this tool programmed on this machine: the request in
-  // kHz as it was given ("7074", "7074.5"), unchecked, and whether fine
-  // tuning was on; empty when none was recorded.
+  // The last frequency this tool programmed on this machine: the request
+  // written in kHz with the decimals it needs ("7074", "7074.5"), read back
+  // unchecked, and whether fine tuning was on; empty when none was recorded.
   std::optional<std::string> programmedText() const;
   bool programmedFine() const;
-  std::optional<SettingsFailure> RecordProgrammed(const std::string& khzText, bool fine);
+  std::optional<SettingsFailure> RecordProgrammed(Hz request, bool fine);
 
  private:
   UserSettings(const std::string& filePath, bool createFolder);

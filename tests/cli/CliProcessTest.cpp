@@ -26,6 +26,7 @@
 #include "chip/ProgrammingWord.h"
 #include "serial/SerialLinePort.h"
 #include "chip/FindDividers.h"
+#include "chip/Frequency.h"
 #include "text/DecimalText.h"
 #include "chip/ReadoutText.h"
 
@@ -297,7 +298,7 @@ TEST(Ics307Binary, PlanJsonLinesAgreeWithTheCore) {
     EXPECT_EQ(JsonDouble(JsonField(o, "reference_khz")), 20000.0);
     EXPECT_EQ(JsonBool(JsonField(o, "fine"), true), false);
     EXPECT_EQ(JsonInt(JsonField(o, "request_khz")), request);
-    EXPECT_EQ(JsonString(JsonField(o, "requested_readout")), RequestedReadoutText(request));
+    EXPECT_EQ(JsonString(JsonField(o, "requested_readout")), RequestedReadoutText(KHz(request)));
     EXPECT_EQ(JsonString(JsonField(o, "achieved_readout")), AchievedReadoutText(s.OutputKHz));
     EXPECT_EQ(JsonDouble(JsonField(o, "achieved_khz")), s.OutputKHz);
     EXPECT_EQ(JsonInt(JsonField(o, "divider_code")), s.DividerCode);

@@ -143,11 +143,11 @@ TEST(Cli, HelpNamesTheCommandsOfEachOption) {
 TEST(Cli, PlanPrintsOneBlockOrOneJsonLinePerRequest) {
   const Outcome text = RunCli({"plan", "2000", "2017"});
   EXPECT_EQ(text.exitCode, kExitDone);
-  EXPECT_EQ(text.out, PlanRow(2000).Text() + "\n" + PlanRow(2017).Text());
+  EXPECT_EQ(text.out, PlanRow(KHz(2000)).Text() + "\n" + PlanRow(KHz(2017)).Text());
   const Outcome json = RunCli({"plan", "--json", "2000", "2017", "30000"});
   EXPECT_EQ(json.exitCode, kExitDone);
-  EXPECT_EQ(json.out, PlanRow(2000).Json() + "\n" + PlanRow(2017).Json() + "\n" +
-                          PlanRow(30000).Json() + "\n");
+  EXPECT_EQ(json.out, PlanRow(KHz(2000)).Json() + "\n" + PlanRow(KHz(2017)).Json() + "\n" +
+                          PlanRow(KHz(30000)).Json() + "\n");
 }
 
 class CliSimulatedSet : public testing::TestWithParam<int> {};
@@ -162,7 +162,7 @@ TEST_P(CliSimulatedSet, ProgramsTheEmulatedChip) {
   const ProgrammingWord word = MakeProgrammingWord(s);
   const double clk2 = *Ics307Word::Decode(WordValue(word)).Clk2KHz();
   const std::string expected =
-      "requested: " + RequestedReadoutText(request) + " kHz\n" +
+      "requested: " + RequestedReadoutText(KHz(request)) + " kHz\n" +
       "achieved:" + AchievedReadoutText(s.OutputKHz) + " kHz\n" +
       "programmed: " + HexBytes(word) + " via the built-in chip emulator\n" +
       "emulated chip now delivers CLK2 = " + PlainDecimalText(clk2) +

@@ -140,16 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliTuning, FinePlanTableAndSetShowTheHz) {
   const Outcome plan = Run({"plan", "--fine", "--json", "7074.5", "7000"});
   ASSERT_EQ(plan.exitCode, kExitDone) << plan.err;
-  EXPECT_EQ(plan.out, PlanRow(Tune(7'074'500, {20000.0, true})).Json() + "\n" +
-                          PlanRow(Tune(7'000'000, {20000.0, true})).Json() + "\n");
+  EXPECT_EQ(plan.out, PlanRow(Tune(Hz(7'074'500), {20000.0, true})).Json() + "\n" +
+                          PlanRow(Tune(Hz(7'000'000), {20000.0, true})).Json() + "\n");
   EXPECT_TRUE(Contains(plan.out, "\"achieved_readout\":\" 7074.468\""));
 
   const Outcome table = Run({"table", "--fine", "6999", "7001"});
   ASSERT_EQ(table.exitCode, kExitDone) << table.err;
   EXPECT_EQ(table.out, std::string(PlanRow::CsvHeader()) + "\n" +
-                           PlanRow(Tune(6'999'000, {20000.0, true})).CsvRow() + "\n" +
+                           PlanRow(Tune(Hz(6'999'000), {20000.0, true})).CsvRow() + "\n" +
                            "7000,7000.000,0,6,2,140000,38 03 02\n" +
-                           PlanRow(Tune(7'001'000, {20000.0, true})).CsvRow() + "\n");
+                           PlanRow(Tune(Hz(7'001'000), {20000.0, true})).CsvRow() + "\n");
 
   const Outcome set = Run({"set", "--fine", "7074.5", "--simulate"});
   ASSERT_EQ(set.exitCode, kExitDone) << set.err;
@@ -172,7 +172,7 @@ TEST_F(CliTuning, AGivenReferenceReachesTheSearchTheReadoutsAndTheEmulatedChip) 
             "programmed: 38 06 84 via the built-in chip emulator\n"
             "emulated chip now delivers CLK2 = 7000.21 kHz (read back from its latched word)\n");
   const Outcome plan = Run({"plan", "--json", "3500", "--reference-khz=19999.4"});
-  EXPECT_EQ(plan.out, PlanRow(Tune(3'500'000, {19999.4, false})).Json() + "\n");
+  EXPECT_EQ(plan.out, PlanRow(Tune(Hz(3'500'000), {19999.4, false})).Json() + "\n");
   EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << "a given reference is not stored";
 }
 
@@ -189,7 +189,7 @@ TEST_F(CliTuning, CalibrateStoresReusesIsOverriddenAndForgotten) {
 
   // Every later run uses it.
   const Outcome reused = Run({"plan", "--json", "7000"});
-  EXPECT_EQ(reused.out, PlanRow(Tune(7'000'000, {20000.6, false})).Json() + "\n");
+  EXPECT_EQ(reused.out, PlanRow(Tune(Hz(7'000'000), {20000.6, false})).Json() + "\n");
   EXPECT_TRUE(Contains(reused.out, "\"achieved_readout\":\" 7000.2\""));
   const Outcome set = Run({"set", "7000", "--simulate"});
   EXPECT_EQ(set.out.rfind("tuning: reference 20000.6 kHz (stored calibration)\n", 0), 0u) << set.out;
@@ -197,7 +197,7 @@ TEST_F(CliTuning, CalibrateStoresReusesIsOverriddenAndForgotten) {
 
   // --reference-khz overrides it for one run and leaves it stored.
   const Outcome overridden = Run({"plan", "--json", "7000", "--reference-khz", "20000"});
-  EXPECT_EQ(overridden.out, PlanRow(7000).Json() + "\n");
+  EXPECT_EQ(overridden.out, PlanRow(KHz(7000)).Json() + "\n");
   EXPECT_TRUE(Contains(FileText(), "khz=20000.6"));
 
   // A second calibration starts from the stored reference.
@@ -215,7 +215,7 @@ TEST_F(CliTuning, CalibrateStoresReusesIsOverriddenAndForgotten) {
   EXPECT_EQ(reset.out, "calibration removed from " + SettingsFile() +
                            "; the reference is the board's 20000 kHz again\n");
   EXPECT_FALSE(Contains(FileText(), "khz")) << FileText();
-  EXPECT_EQ(Run({"plan", "--json", "7000"}).out, PlanRow(7000).Json() + "\n");
+  EXPECT_EQ(Run({"plan", "--json", "7000"}).out, PlanRow(KHz(7000)).Json() + "\n");
 }
 
 TEST_F(CliTuning, ARefusedCalibrationStoresNothing) {

@@ -35,7 +35,7 @@ class PlanRowWorked : public testing::TestWithParam<WorkedRow> {};
 
 TEST_P(PlanRowWorked, AgreesWithTheCoreAndTheWorkedValues) {
   const WorkedRow& w = GetParam();
-  const PlanRow row(w.request);
+  const PlanRow row{KHz(w.request)};
   const DividerSetting core = FindDividers(w.request);
   EXPECT_EQ(row.setting(), core);
   EXPECT_EQ(row.bytes(), MakeProgrammingWord(core));
@@ -78,11 +78,11 @@ TEST_P(PlanRowWorked, AgreesWithTheCoreAndTheWorkedValues) {
 INSTANTIATE_TEST_SUITE_P(Rows, PlanRowWorked, testing::ValuesIn(kWorkedRows));
 
 TEST(PlanRow, TextShowsReadoutsQuotedAndFlagsALowVco) {
-  const std::string low = PlanRow(2000).Text();
+  const std::string low = PlanRow(KHz(2000)).Text();
   EXPECT_NE(low.find("\" 2000\""), std::string::npos) << low;
   EXPECT_NE(low.find("40000 kHz (outside the chip's 55..400 MHz VCO range)"), std::string::npos);
   EXPECT_NE(low.find("38 05 10"), std::string::npos);
-  const std::string fine = PlanRow(2750).Text();
+  const std::string fine = PlanRow(KHz(2750)).Text();
   EXPECT_EQ(fine.find("outside"), std::string::npos) << fine;
 }
 
@@ -95,7 +95,7 @@ TEST(PlanRow, CsvHeader) {
 // 55 MHz just below that, but never more than 320 kHz above the target.
 TEST(PlanRow, VcoRangeFollowsThePickedVco) {
   for (int request = 2000; request <= 30000; request += 7) {
-    const PlanRow row(request);
+    const PlanRow row{KHz(request)};
     const double vco = row.setting().VcoKHz;
     ASSERT_EQ(row.vcoInRange(), vco >= 55000.0 && vco <= 400000.0) << request;
     if (request >= 2750) {
@@ -110,8 +110,8 @@ TEST(PlanRow, VcoRangeFollowsThePickedVco) {
 // Fine tuning on a calibrated crystal: the request with its decimals, the
 // achieved CLK2 to the Hz, and the mode in the JSON object.
 TEST(PlanRow, FineRowNamesItsReferenceAndSearch) {
-  const PlanRow row(Tune(7'074'500, {20000.6, true}));
-  EXPECT_EQ(row.requestHz(), 7'074'500);
+  const PlanRow row(Tune(Hz(7'074'500), {20000.6, true}));
+  EXPECT_EQ(row.requestHz(), Hz(7'074'500));
   EXPECT_EQ(row.requestedReadout(), "7074.5");
   EXPECT_EQ(row.achievedReadout(), " 7074.680");
   EXPECT_EQ(HexBytes(row.bytes()), "3A 3E AD");
@@ -129,8 +129,8 @@ TEST(PlanRow, FineRowNamesItsReferenceAndSearch) {
   EXPECT_EQ(text.rfind("7074.5 kHz\n  reference          20000.6 kHz\n  search             fine\n", 0), 0u)
       << text;
   // The default search on the board's crystal names neither, as it always did.
-  EXPECT_EQ(PlanRow(3500).Text().find("reference"), std::string::npos);
-  EXPECT_EQ(PlanRow(3500).Text(), PlanRow(Tune(3'500'000, TuningMode{})).Text());
+  EXPECT_EQ(PlanRow(KHz(3500)).Text().find("reference"), std::string::npos);
+  EXPECT_EQ(PlanRow(KHz(3500)).Text(), PlanRow(Tune(Hz(3'500'000), TuningMode{})).Text());
 }
 
 }  // namespace

@@ -52,12 +52,12 @@ TEST_F(Ics307WithSettings, CalibrationIsStoredUnderXdgConfigHomeAndUsedByLaterRu
   EXPECT_TRUE(Contains(set.out, "CLK2 = 7000.21 kHz")) << set.out;
 
   const auto overridden = Run({"plan", "--json", "7000", "--reference-khz", "20000"});
-  EXPECT_EQ(overridden.out, PlanRow(7000).Json() + "\n");
+  EXPECT_EQ(overridden.out, PlanRow(KHz(7000)).Json() + "\n");
 
   const auto reset = Run({"calibrate", "--reset"});
   ASSERT_EQ(reset.exitCode, 0) << reset.err;
   const auto after = Run({"plan", "--json", "7000"});
-  EXPECT_EQ(after.out, PlanRow(7000).Json() + "\n");
+  EXPECT_EQ(after.out, PlanRow(KHz(7000)).Json() + "\n");
 }
 
 TEST_F(Ics307WithSettings, ABadReferenceExitsWithTwoAndStoresNothing) {

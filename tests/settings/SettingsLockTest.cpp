@@ -142,7 +142,7 @@ TEST_F(SettingsLock, AFileItsOwnerMayNotWriteIsReadAndNeverReplaced) {
     const std::vector<std::function<std::optional<SettingsFailure>()>> changes = {
         [&] { return settings.StoreFine(false); },
         [&] { return settings.ForgetReference(); },
-        [&] { return settings.RecordProgrammed("7074", false); },
+        [&] { return settings.RecordProgrammed(Hz(7'074'000), false); },
     };
     for (const auto& change : changes) {
       const std::optional<SettingsFailure> failure = change();

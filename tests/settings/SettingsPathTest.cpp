@@ -195,7 +195,7 @@ TEST_F(SettingsPath, AFileThatIsNoIniTextIsReportedAndLeftAsItIs) {
     EXPECT_EQ(settings.referenceText(), std::nullopt);
     EXPECT_TRUE(settings.StoreReference(20000.7).has_value());
     EXPECT_TRUE(settings.ForgetReference().has_value());
-    EXPECT_TRUE(settings.RecordProgrammed("7074", false).has_value());
+    EXPECT_TRUE(settings.RecordProgrammed(Hz(7'074'000), false).has_value());
     EXPECT_EQ(ReadBytes(path), row.bytes);
   }
 }
@@ -222,7 +222,7 @@ TEST_F(SettingsPath, AChangeKeepsWhatAnotherProgramStoredMeanwhile) {
   UserSettings command(path);
   ASSERT_EQ(command.StoreReference(20000.6), std::nullopt);
   ASSERT_EQ(window.StorePreset(1, "7074"), std::nullopt);
-  ASSERT_EQ(command.RecordProgrammed("7074.5", true), std::nullopt);
+  ASSERT_EQ(command.RecordProgrammed(Hz(7'074'500), true), std::nullopt);
   const UserSettings after(path);
   EXPECT_EQ(after.referenceText(), "20000.6");
   EXPECT_EQ(after.presetText(1), "7074");

@@ -9,14 +9,26 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "TempFolder.h"
 #include "settings/ReferenceChoice.h"
+#include "settings/StartFrequency.h"
 #include "chip/ReferenceArgument.h"
 
 namespace ics307 {
 namespace {
+
+// The last frequency programmed is recorded from the request in whole Hz,
+// and the start it gives is whole kHz: the other unit, or a bare number or
+// a text of one, does not compile.
+template <typename Request>
+constexpr bool kRecords =
+    std::is_invocable_v<decltype(&UserSettings::RecordProgrammed), UserSettings&, Request, bool>;
+static_assert(kRecords<Hz> && !kRecords<KHz> && !kRecords<int> && !kRecords<std::string>);
+static_assert(std::is_same_v<decltype(StartFrequency::khz), KHz>);
 
 TempFolder* gConfigHome = nullptr;
 
@@ -48,6 +60,34 @@ TEST_F(SettingsFile, AStoredReferenceReadsBackAsTheSameDouble) {
   }
   ASSERT_EQ(UserSettings(Path()).ForgetReference(), std::nullopt);
   EXPECT_EQ(UserSettings(Path()).referenceText(), std::nullopt);
+}
+
+// The file keeps the request in kHz with the decimals it needs, as it always
+// has, and `serve` starts on its nearest whole kHz, halves to even.
+TEST_F(SettingsFile, TheLastFrequencyProgrammedIsWrittenInKHzAndStartsOnItsNearestKHz) {
+  struct Row {
+    Hz programmed;
+    const char* line;  // as the file holds it
+    KHz start;
+  };
+  for (const Row& row : {Row{Hz(7'074'000), "khz=7074", KHz(7074)},
+                         Row{Hz(7'074'500), "khz=7074.5", KHz(7074)},
+                         Row{Hz(7'075'500), "khz=7075.5", KHz(7076)},
+                         Row{Hz(7'074'501), "khz=7074.501", KHz(7075)},
+                         Row{Hz(2'000'000), "khz=2000", KHz(2000)},
+                         Row{Hz(30'000'000), "khz=30000", KHz(30000)}}) {
+    SCOPED_TRACE(row.line);
+    ASSERT_EQ(UserSettings(Path()).RecordProgrammed(row.programmed, true), std::nullopt);
+    std::stringstream read;
+    read << std::ifstream(Path(), std::ios::binary).rdbuf();
+    std::string file = read.str();
+    std::erase(file, '\r');  // Windows ends its lines with CR LF
+    EXPECT_EQ(file, std::string("[programmed]\nfine=true\n") + row.line + "\n");
+    const StartFrequency start = ChooseStartFrequency(UserSettings(Path()));
+    EXPECT_EQ(start.source, StartFrequency::Source::LastProgrammed);
+    EXPECT_EQ(start.khz, row.start);
+    EXPECT_TRUE(start.recordedFine);
+  }
 }
 
 TEST_F(SettingsFile, FineAndPresetsAreRemembered) {
