@@ -9,7 +9,7 @@
 namespace ics307 {
 namespace {
 
-std::string KHz(double value) { return PlainDecimalText(value) + " kHz"; }
+std::string InKHz(double value) { return PlainDecimalText(value) + " kHz"; }
 
 // A reading is quoted with no more than this many characters.
 constexpr std::size_t kMaxShownReading = 24;
@@ -25,10 +25,10 @@ std::string Trimmed(const std::string& text) {
 std::string CalibrationTitleText() { return "Referenz kalibrieren"; }
 
 // CLK2 to the Hz, as the fine readouts show it and a counter can compare it.
-std::string CalibrationSetText(int requestHz, double clk2KHz, double referenceKHz) {
+std::string CalibrationSetText(Hz request, double clk2KHz, double referenceKHz) {
   const std::string clk2 = Trimmed(FineAchievedReadoutText(clk2KHz));
-  return "Der Chip ist auf " + RequestHzText(requestHz) + " kHz eingestellt: CLK2 rechnerisch " +
-         clk2 + " kHz bei einer Referenz von " + KHz(referenceKHz) +
+  return "Der Chip ist auf " + KHzText(request) + " kHz eingestellt: CLK2 rechnerisch " +
+         clk2 + " kHz bei einer Referenz von " + InKHz(referenceKHz) +
          ". Bitte CLK2 mit dem Frequenzzähler messen.";
 }
 
@@ -53,14 +53,14 @@ std::string CalibrationRefusedText(const Calibration& calibration) {
       return "Der Messwert muss über 0 kHz liegen.";
     case Calibration::Outcome::VcoOutOfRange:
       return "Bei " + calibration.set.requestedReadout + " kHz läuft der VCO mit " +
-             KHz(calibration.set.setting.VcoKHz) +
+             InKHz(calibration.set.setting.VcoKHz) +
              " außerhalb 55–400 MHz und rastet womöglich nicht ein; bitte ab 2750 kHz messen.";
     case Calibration::Outcome::ReferenceOutOfRange:
       if (!std::isfinite(calibration.referenceKHz)) {
         return "Daraus ergäbe sich eine unendlich große Referenz, außerhalb 5000–27000 kHz des "
                "Chips; bitte Einstellung und Messwert prüfen.";
       }
-      return "Daraus ergäbe sich eine Referenz von " + KHz(calibration.referenceKHz) +
+      return "Daraus ergäbe sich eine Referenz von " + InKHz(calibration.referenceKHz) +
              ", außerhalb 5000–27000 kHz des Chips; bitte Einstellung und Messwert prüfen.";
     case Calibration::Outcome::Calibrated: break;
   }

@@ -11,7 +11,7 @@ namespace ics307 {
 std::string CalibrationTitleText();
 // What the chip is set to: the request and the exact CLK2 of its words on
 // the reference the window assumes.
-std::string CalibrationSetText(int requestHz, double clk2KHz, double referenceKHz);
+std::string CalibrationSetText(Hz request, double clk2KHz, double referenceKHz);
 // Nothing has been sent yet: there is nothing to measure.
 std::string CalibrationNotProgrammedText();
 std::string CalibrationMeasuredLabelText();

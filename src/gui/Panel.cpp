@@ -20,7 +20,6 @@
 #include "text/DecimalText.h"
 #include "chip/Calibration.h"
 #include "chip/PresetReader.h"
-#include "chip/ReadoutText.h"
 #include "chip/RequestRange.h"
 #include "chip/TunedRequest.h"
 #include "engine/Poster.h"
@@ -30,7 +29,9 @@ namespace {
 
 // The name the panel opens; a serial port resolves it to its device.
 const char* const kComName = "COM1:";
-constexpr int kHzPerKHz = 1000;
+// A remote set beyond the slider's ends stops half a kHz past them, where
+// the nearest whole kHz is still the end.
+constexpr Hz kHalfKHz{KHz::kHzPerKHz / 2};
 // Another program holds the settings file's lock for milliseconds: a change
 // that found it held is tried again this often, for five seconds.
 constexpr std::chrono::milliseconds kSettingsRetry{200};
@@ -162,7 +163,7 @@ void Panel::Load(LinePort* borrowed, std::unique_ptr<LinePort> owned) {
       });
     };
     engine.callbacks.opened = [file](const OpenReport& r) { file(r); };
-    engine.callbacks.started = [file](int requestHz) { file(Started{requestHz}); };
+    engine.callbacks.started = [file](Hz request) { file(Started{request}); };
     engine.callbacks.finished = [file](const TransferReport& r) { file(r); };
     engine_ = owned ? std::make_unique<RetuneEngine>(std::move(owned), std::move(engine))
                     : std::make_unique<RetuneEngine>(*borrowed, std::move(engine));
@@ -171,9 +172,9 @@ void Panel::Load(LinePort* borrowed, std::unique_ptr<LinePort> owned) {
   ShowStatus();
 }
 
-void Panel::SliderMoved(int khz) {
+void Panel::SliderMoved(KHz khz) {
   sliderKHz_ = khz;
-  requestHz_ = khz * kHzPerKHz;
+  requestHz_ = khz.hz();
   Retune();
 }
 
@@ -282,7 +283,7 @@ void Panel::PresetClicked(int button) {
       sliderKHz_ = *reading.request;
       view_.ShowSlider(sliderKHz_);
     }
-    requestHz_ = sliderKHz_ * kHzPerKHz;
+    requestHz_ = sliderKHz_.hz();
     Retune();
     if (Settings()) Remember(Settings()->StorePreset(button, text));
     ShowStatus();
@@ -364,18 +365,18 @@ const StatusPart& Panel::ShownNotice() const {
   return notice_.full.empty() ? settingsNotice_ : notice_;
 }
 
-RetuneEngine::Submission Panel::TuneTo(int hz) {
+RetuneEngine::Submission Panel::TuneTo(Hz hz) {
   lastSubmission_ = {};
   // As the slider would: a value beyond its ends stops there.
-  requestHz_ = std::clamp(hz, kMinRequestHz - kHzPerKHz / 2, kMaxRequestHz + kHzPerKHz / 2);
-  sliderKHz_ = std::clamp(NearestWholeKHz(requestHz_), kMinRequestKHz, kMaxRequestKHz);
+  requestHz_ = std::clamp(hz, kMinRequestHz - kHalfKHz, kMaxRequestHz + kHalfKHz);
+  sliderKHz_ = std::clamp(RoundedToKHz(requestHz_), kMinRequestKHz, kMaxRequestKHz);
   view_.ShowSlider(sliderKHz_);
   // A radio program repeats its sets: one that leaves the word as it is sends nothing.
   Retune(RetuneEngine::Repeats::Skip);
   return lastSubmission_;
 }
 
-int Panel::FrequencyAsked() {
+Hz Panel::FrequencyAsked() {
   if (!everTuned_) {
     const auto failure = Guarded([this] { ProgramStart(); });
     if (failure) notice_ = *failure;
@@ -386,7 +387,7 @@ int Panel::FrequencyAsked() {
 
 // As `ics307 serve` starts: the last frequency programmed here, else f1.
 // Without a settings file (tests), f1 as the window shows it.
-int Panel::StartKHz() const {
+KHz Panel::StartKHz() const {
   if (setup_.settings != nullptr) return ChooseStartFrequency(*setup_.settings).khz;
   const PresetReading f1 = ReadPreset(view_.PresetText(1));
   return f1.accepted() ? *f1.request : kMinRequestKHz;
@@ -397,9 +398,9 @@ int Panel::StartKHz() const {
 // that the answer is what the chip makes (or would, if the transfer fails).
 void Panel::ProgramStart() {
   everTuned_ = true;
-  const int khz = StartKHz();
+  const KHz khz = StartKHz();
   sliderKHz_ = khz;
-  requestHz_ = khz * kHzPerKHz;
+  requestHz_ = khz.hz();
   view_.ShowSlider(sliderKHz_);
   Retune();
   // A VCO out of range is the more urgent notice.
@@ -557,7 +558,7 @@ void Panel::StorePresets() {
 // Not on every transfer: a drag or a remote client may send many.
 void Panel::RecordProgrammed() {
   if (!Settings() || !lastProgrammedHz_) return;
-  Remember(Settings()->RecordProgrammed(RequestHzText(*lastProgrammedHz_), lastProgrammedFine_));
+  Remember(Settings()->RecordProgrammed(*lastProgrammedHz_, lastProgrammedFine_));
 }
 
 void Panel::MenuOpening() {

@@ -11,6 +11,7 @@
 #include "gui/RemoteTuning.h"
 #include "gui/StatusPart.h"
 #include "settings/SettingsFailure.h"
+#include "chip/Frequency.h"
 #include "chip/TuningMode.h"
 #include "engine/OpenReport.h"
 #include "engine/ReportQueue.h"
@@ -63,7 +64,7 @@ class Panel : public RemoteTuning {
   Panel& operator=(const Panel&) = delete;
 
   // The user's inputs.
-  void SliderMoved(int khz);
+  void SliderMoved(KHz khz);
   void PresetClicked(int button);  // f1 = 1, f2 = 2
   void PresetEdited(int button);
   void FineToggled(bool fine);
@@ -95,15 +96,15 @@ class Panel : public RemoteTuning {
   // the one the chip ends on already sends nothing. Tells what the engine
   // made of the request (ticket 0: nothing was sent; unchanged: nothing
   // was needed).
-  RetuneEngine::Submission TuneTo(int hz) override;
+  RetuneEngine::Submission TuneTo(Hz hz) override;
   // A remote client reads the frequency: what the window last asked the
   // chip for, in whole Hz (a remote set as sent, or the user's change).
   // The first read of a run before anything was asked for programs the
   // start frequency `ics307 serve` would take (the last frequency
   // programmed here, else f1), shows it and says so in the status line;
   // its answer stands even if that transfer fails.
-  int FrequencyAsked() override;
-  int tunedKHz() const { return sliderKHz_; }
+  Hz FrequencyAsked() override;
+  KHz tunedKHz() const { return sliderKHz_; }
   // Told each transfer's report once the panel has shown it.
   void setTransferListener(TransferListener listener) override;
   // The remote control's line at the top of the status line; empty: none.
@@ -122,7 +123,7 @@ class Panel : public RemoteTuning {
 
  private:
   struct Started {
-    int request = 0;
+    Hz request;
   };
   using Report = std::variant<OpenReport, Started, TransferReport>;
 
@@ -135,7 +136,7 @@ class Panel : public RemoteTuning {
   void ShowMenu();
   void Retune(RetuneEngine::Repeats repeats = RetuneEngine::Repeats::Send);
   void ProgramStart();
-  int StartKHz() const;
+  KHz StartKHz() const;
   void DeliverReports();
   void ShowOpened(const OpenReport& report);
   void ShowStarted();
@@ -164,10 +165,10 @@ class Panel : public RemoteTuning {
   LifeToken<Panel> self_{this};
   std::unique_ptr<RetuneEngine> engine_;
 
-  int sliderKHz_;
-  // What the chip is asked for, whole Hz: the slider's value, or a remote
-  // set as it was sent; the search takes it in the mode's way.
-  int requestHz_;
+  KHz sliderKHz_;
+  // What the chip is asked for: the slider's value, or a remote set as it
+  // was sent; the search takes it in the mode's way.
+  Hz requestHz_;
   TuningMode mode_;  // the reference and the search every retune uses
   ReferenceSource referenceSource_ = ReferenceSource::Board;
   bool tuned_ = false;       // a retune has been asked for since the load
@@ -176,8 +177,8 @@ class Panel : public RemoteTuning {
   bool transferRunning_ = false;
   bool presetRejected_[2] = {false, false};
 
-  // The request (the search's, Hz) and mode the open calibration dialog was offered.
-  int calibrationRequestHz_ = 0;
+  // The request (the search's) and mode the open calibration dialog was offered.
+  Hz calibrationRequestHz_;
   TuningMode calibrationMode_;
 
   StatusPart portState_;         // the port, and the chip when emulated
@@ -187,7 +188,7 @@ class Panel : public RemoteTuning {
   bool settingsTimerRunning_ = false;
   int settingsRetries_ = 0;      // settings timer shots since a change found the lock held
   std::string heldNotice_;       // the notice that the lock stayed held, while shown
-  std::optional<int> lastProgrammedHz_;  // the last request a transfer programmed on a serial port
+  std::optional<Hz> lastProgrammedHz_;  // the last request a transfer programmed on a serial port
   bool lastProgrammedFine_ = false;
   std::string remoteNote_;       // remote control on, and its clients
   std::string shownFull_;        // the full text last shown

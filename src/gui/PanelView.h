@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui/CalibrationOffer.h"
+#include "chip/Frequency.h"
 #include "gui/MenuChoices.h"
 
 namespace ics307 {
@@ -29,8 +30,8 @@ class PanelView {
 
   virtual ~PanelView() = default;
 
-  // HScroll1's value, kHz.
-  virtual void ShowSlider(int khz) = 0;
+  // HScroll1's value.
+  virtual void ShowSlider(KHz khz) = 0;
   // Text1 and Text2: "3500" and " 3500", or " 7074.501" in fine tuning.
   virtual void ShowReadouts(const std::string& requested, const std::string& achieved) = 0;
   // Text3 (button 1, f1) or Text4 (button 2, f2).

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "chip/Frequency.h"
 #include "engine/RetuneEngine.h"
 #include "engine/TransferReport.h"
 
@@ -24,11 +25,11 @@ class RemoteTuning {
   // repeating its set); then nothing is sent and the submission says
   // unchanged. Tells what the engine made of the request (ticket 0 and not
   // unchanged: nothing was sent).
-  virtual RetuneEngine::Submission TuneTo(int hz) = 0;
+  virtual RetuneEngine::Submission TuneTo(Hz hz) = 0;
   // A radio program reads the frequency: the Hz of the newest remote set,
   // or of the user's later change. Asked before anything was programmed in
   // this run, the window programs its start frequency first and tells that.
-  virtual int FrequencyAsked() = 0;
+  virtual Hz FrequencyAsked() = 0;
   // Fine tuning is on: remote sets go to the fine search.
   virtual bool fine() const = 0;
   // Told each transfer's report once the window has shown it; an empty

@@ -63,8 +63,8 @@ std::string RemoteControlText(const std::string& endpoint, int clients) {
   return "Fernsteuerung an " + endpoint + ", " + connections;
 }
 
-std::string RemoteStartText(int khz) {
-  return "Frequenz abgefragt, noch nichts programmiert: Start auf " + Number(khz) + " kHz.";
+std::string RemoteStartText(KHz khz) {
+  return "Frequenz abgefragt, noch nichts programmiert: Start auf " + Number(khz.count()) + " kHz.";
 }
 
 std::string PortReadyText(const std::string& port) {
@@ -229,7 +229,7 @@ std::string VcoOutOfRangeText(double vcoKHz) {
 }
 
 std::string PresetRejectedText(const std::string& button, const std::string& presetText,
-                               const PresetReading& reading, int sliderValue) {
+                               const PresetReading& reading, KHz sliderValue) {
   std::string what;
   switch (reading.rejection) {
     case PresetRejection::Empty: what = "Die Vorgabe ist leer."; break;
@@ -237,15 +237,16 @@ std::string PresetRejectedText(const std::string& button, const std::string& pre
       what = Quoted(ShownQuote(presetText, kMaxShownPreset)) + " ist keine Zahl.";
       break;
     case PresetRejection::OutOfRange:
-      what = Number(reading.outOfRangeValue) + " kHz liegt außerhalb des Bereichs.";
+      what = Number(reading.outOfRangeValue.count()) + " kHz liegt außerhalb des Bereichs.";
       break;
     case PresetRejection::Beyond16Bit:
       what = Quoted(ShownQuote(presetText, kMaxShownPreset)) + " ist zu groß (mehr als 16 Bit).";
       break;
     case PresetRejection::None: what = "Die Vorgabe ist gültig."; break;
   }
-  return button + ": " + what + " Erlaubt sind " + Number(kMinRequestKHz) + " bis " +
-         Number(kMaxRequestKHz) + " kHz; Schieber bleibt bei " + Number(sliderValue) + " kHz.";
+  return button + ": " + what + " Erlaubt sind " + Number(kMinRequestKHz.count()) + " bis " +
+         Number(kMaxRequestKHz.count()) + " kHz; Schieber bleibt bei " +
+         Number(sliderValue.count()) + " kHz.";
 }
 
 std::string InternalErrorText(const std::string& what) { return "Interner Fehler: " + what; }

@@ -71,14 +71,14 @@ std::string VcoOutOfRangeText(double vcoKHz);
 // A preset that cannot be set: which button, what was wrong, what is allowed,
 // and where the slider stays.
 std::string PresetRejectedText(const std::string& button, const std::string& presetText,
-                           const PresetReading& reading, int sliderValue);
+                           const PresetReading& reading, KHz sliderValue);
 
 // Radio programs may set the frequency (--listen): where, and how many are
 // connected: "Fernsteuerung an 127.0.0.1:4532, 2 Verbindungen"
 std::string RemoteControlText(const std::string& endpoint, int clients);
 // A radio program read the frequency before anything was programmed: the
 // window programs the frequency it starts on, `khz`, and answers that.
-std::string RemoteStartText(int khz);
+std::string RemoteStartText(KHz khz);
 
 // Something unexpected escaped a handler; the window goes on.
 std::string InternalErrorText(const std::string& what);

@@ -49,7 +49,7 @@ void WindowRigTarget::Detach() {
   tuning_ = nullptr;
 }
 
-void WindowRigTarget::SetHz(int hz, Completion done) {
+void WindowRigTarget::SetHz(Hz hz, Completion done) {
   const LifeToken<WindowRigTarget>::Handle self = self_.handle();
   window_.Post([self, hz, done = std::move(done)]() mutable {
     WindowRigTarget* target = self.Lock();
@@ -82,7 +82,7 @@ void WindowRigTarget::Finished(const TransferReport& report) {
   sets_.Resolve(report.ticket, sets_.Judge(report));
 }
 
-int WindowRigTarget::CurrentHz() { return Ask(true).hz; }
+Hz WindowRigTarget::CurrentHz() { return Ask(true).hz; }
 
 bool WindowRigTarget::fineTuning() { return Ask(false).fine; }
 

@@ -43,13 +43,13 @@ class WindowRigTarget : public RigTarget {
   // object or its server, which may go.
   void Detach();
 
-  void SetHz(int hz, Completion done) override;
+  void SetHz(Hz hz, Completion done) override;
   // What the window last asked the chip for (the newest remote set, or the
   // user's change after it), whether or not its transfer has ended yet.
   // Asked of the window's thread, and waited for: a key press a moment ago
   // already counts, and a first read before anything was programmed has
   // the window program its start frequency.
-  int CurrentHz() override;
+  Hz CurrentHz() override;
   // The window's fine tuning, asked of its thread as CurrentHz is.
   bool fineTuning() override;
 
@@ -63,7 +63,7 @@ class WindowRigTarget : public RigTarget {
  private:
   // What the window's thread tells the server's.
   struct Answer {
-    int hz = 0;
+    Hz hz;
     bool fine = false;
   };
 

@@ -38,6 +38,10 @@ QRect TwipsRect(int left, int top, int width, int height) {
   return {Px(left), Px(top), Px(width), Px(height)};
 }
 
+// The scroll bar's positions are whole kHz; the window converts between
+// the two here and nowhere else.
+int SliderPosition(KHz khz) { return khz.count(); }
+KHz SliderKHz(int position) { return KHz(position); }
 constexpr int kSmallStepKHz = 1;
 constexpr int kLargeStepKHz = 10;
 const char* const kTitle = "ICS307-2 Programmierbarer Quarzgenerator";
@@ -123,10 +127,10 @@ void Form1::BuildControls() {
   hScroll1_ = new QScrollBar(Qt::Horizontal, this);
   hScroll1_->setObjectName(QStringLiteral("HScroll1"));
   hScroll1_->setGeometry(TwipsRect(600, 600, 6015, 375));
-  hScroll1_->setRange(kMinRequestKHz, kMaxRequestKHz);
+  hScroll1_->setRange(SliderPosition(kMinRequestKHz), SliderPosition(kMaxRequestKHz));
   hScroll1_->setSingleStep(kSmallStepKHz);
   hScroll1_->setPageStep(kLargeStepKHz);
-  hScroll1_->setValue(kMinRequestKHz);
+  hScroll1_->setValue(SliderPosition(kMinRequestKHz));
   // A scroll bar takes no keyboard focus by default; this one starts with it.
   hScroll1_->setFocusPolicy(Qt::StrongFocus);
   // QScrollBar inverts its controls so that the wheel scrolls a document the
@@ -218,7 +222,7 @@ void Form1::BuildMenu() {
   connect(remoteAction_, &QAction::triggered, this, [this](bool on) { panel_->RemoteToggled(on); });
 }
 
-void Form1::HScroll1Change(int value) { panel_->SliderMoved(value); }
+void Form1::HScroll1Change(int value) { panel_->SliderMoved(SliderKHz(value)); }
 void Form1::Command1Click() { panel_->PresetClicked(1); }
 void Form1::Command2Click() { panel_->PresetClicked(2); }
 
@@ -236,9 +240,9 @@ void Form1::closeEvent(QCloseEvent* event) {
 QLineEdit* Form1::PresetBox(int button) const { return button == 1 ? text3_ : text4_; }
 
 // The slider shows the panel's value without reporting it back as a move.
-void Form1::ShowSlider(int khz) {
+void Form1::ShowSlider(KHz khz) {
   const QSignalBlocker quiet(hScroll1_);
-  hScroll1_->setValue(khz);
+  hScroll1_->setValue(SliderPosition(khz));
 }
 
 void Form1::ShowReadouts(const std::string& requested, const std::string& achieved) {

@@ -110,7 +110,7 @@ class Form1 : public QWidget, private PanelView {
   QLineEdit* PresetBox(int button) const;
 
   // What the panel shows through this window.
-  void ShowSlider(int khz) override;
+  void ShowSlider(KHz khz) override;
   void ShowReadouts(const std::string& requested, const std::string& achieved) override;
   void ShowPreset(int button, const std::string& text) override;
   std::string PresetText(int button) const override;

@@ -28,6 +28,10 @@ constexpr int kTwipsPerInch = 1440;
 constexpr int kClientWidthTwips = 7125;
 constexpr int kClientHeightTwips = 3645;
 
+// The scroll bar's positions are whole kHz; the window converts between
+// the two here and nowhere else.
+int SliderPosition(KHz khz) { return khz.count(); }
+KHz SliderKHz(int position) { return KHz(position); }
 constexpr int kSmallStepKHz = 1;
 constexpr int kLargeStepKHz = 10;
 // Qt's wheel step: three small steps a notch, at most a large step.
@@ -197,12 +201,12 @@ void NativeForm::BuildControls() {
   SCROLLINFO range{};
   range.cbSize = sizeof range;
   range.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
-  range.nMin = kMinRequestKHz;
-  range.nMax = kMaxRequestKHz;
+  range.nMin = SliderPosition(kMinRequestKHz);
+  range.nMax = SliderPosition(kMaxRequestKHz);
   range.nPage = 0;
-  range.nPos = kMinRequestKHz;
+  range.nPos = SliderPosition(kMinRequestKHz);
   SetScrollInfo(hScroll1_, SB_CTL, &range, FALSE);
-  sliderKHz_ = kMinRequestKHz;
+  sliderPosition_ = SliderPosition(kMinRequestKHz);
   SetWindowSubclass(hScroll1_, &NativeForm::SliderProc, kSliderSubclass,
                     reinterpret_cast<DWORD_PTR>(this));
 
@@ -384,12 +388,12 @@ void NativeForm::Command(int id, int code) {
 // Every step of the slider retunes; a dragged thumb only where it is let go.
 void NativeForm::Scrolled(int code) {
   switch (code) {
-    case SB_LINELEFT: MoveSlider(sliderKHz_ - kSmallStepKHz); break;
-    case SB_LINERIGHT: MoveSlider(sliderKHz_ + kSmallStepKHz); break;
-    case SB_PAGELEFT: MoveSlider(sliderKHz_ - kLargeStepKHz); break;
-    case SB_PAGERIGHT: MoveSlider(sliderKHz_ + kLargeStepKHz); break;
-    case SB_LEFT: MoveSlider(kMinRequestKHz); break;
-    case SB_RIGHT: MoveSlider(kMaxRequestKHz); break;
+    case SB_LINELEFT: MoveSlider(sliderPosition_ - kSmallStepKHz); break;
+    case SB_LINERIGHT: MoveSlider(sliderPosition_ + kSmallStepKHz); break;
+    case SB_PAGELEFT: MoveSlider(sliderPosition_ - kLargeStepKHz); break;
+    case SB_PAGERIGHT: MoveSlider(sliderPosition_ + kLargeStepKHz); break;
+    case SB_LEFT: MoveSlider(SliderPosition(kMinRequestKHz)); break;
+    case SB_RIGHT: MoveSlider(SliderPosition(kMaxRequestKHz)); break;
     case SB_THUMBPOSITION: {
       SCROLLINFO info{};
       info.cbSize = sizeof info;
@@ -399,7 +403,7 @@ void NativeForm::Scrolled(int code) {
     }
     case SB_ENDSCROLL:
       // A drag let go without SB_THUMBPOSITION leaves the thumb where the value is.
-      SetScrollPos(hScroll1_, SB_CTL, sliderKHz_, TRUE);
+      SetScrollPos(hScroll1_, SB_CTL, sliderPosition_, TRUE);
       break;
     default:
       break;  // SB_THUMBTRACK: the system moves the thumb; nothing is sent
@@ -410,13 +414,13 @@ void NativeForm::Scrolled(int code) {
 bool NativeForm::SliderKey(WPARAM key) {
   switch (key) {
     case VK_LEFT:
-    case VK_DOWN: MoveSlider(sliderKHz_ - kSmallStepKHz); return true;
+    case VK_DOWN: MoveSlider(sliderPosition_ - kSmallStepKHz); return true;
     case VK_RIGHT:
-    case VK_UP: MoveSlider(sliderKHz_ + kSmallStepKHz); return true;
-    case VK_PRIOR: MoveSlider(sliderKHz_ + kLargeStepKHz); return true;
-    case VK_NEXT: MoveSlider(sliderKHz_ - kLargeStepKHz); return true;
-    case VK_HOME: MoveSlider(kMinRequestKHz); return true;
-    case VK_END: MoveSlider(kMaxRequestKHz); return true;
+    case VK_UP: MoveSlider(sliderPosition_ + kSmallStepKHz); return true;
+    case VK_PRIOR: MoveSlider(sliderPosition_ + kLargeStepKHz); return true;
+    case VK_NEXT: MoveSlider(sliderPosition_ - kLargeStepKHz); return true;
+    case VK_HOME: MoveSlider(SliderPosition(kMinRequestKHz)); return true;
+    case VK_END: MoveSlider(SliderPosition(kMaxRequestKHz)); return true;
     default: return false;
   }
 }
@@ -434,7 +438,7 @@ LRESULT CALLBACK NativeForm::SliderProc(HWND slider, UINT message, WPARAM w, LPA
     case WM_MOUSEWHEEL: {
       const int notches = GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA;
       const int step = std::clamp(notches * kWheelStepKHz, -kLargeStepKHz, kLargeStepKHz);
-      form->MoveSlider(form->sliderKHz_ + step);
+      form->MoveSlider(form->sliderPosition_ + step);
       return 0;
     }
     case WM_CONTEXTMENU:
@@ -447,12 +451,12 @@ LRESULT CALLBACK NativeForm::SliderProc(HWND slider, UINT message, WPARAM w, LPA
   return DefSubclassProc(slider, message, w, l);
 }
 
-void NativeForm::MoveSlider(int khz) {
-  khz = std::clamp(khz, kMinRequestKHz, kMaxRequestKHz);
-  SetScrollPos(hScroll1_, SB_CTL, khz, TRUE);
-  if (khz == sliderKHz_) return;
-  sliderKHz_ = khz;
-  if (panel_) panel_->SliderMoved(khz);
+void NativeForm::MoveSlider(int position) {
+  position = std::clamp(position, SliderPosition(kMinRequestKHz), SliderPosition(kMaxRequestKHz));
+  SetScrollPos(hScroll1_, SB_CTL, position, TRUE);
+  if (position == sliderPosition_) return;
+  sliderPosition_ = position;
+  if (panel_) panel_->SliderMoved(SliderKHz(position));
 }
 
 // `where` in screen coordinates, or -1 from the keyboard: then under the
@@ -553,9 +557,9 @@ void NativeForm::FitReadout() {
   SendMessageW(text2_, EM_SETSEL, 0, 0);  // the first digits in view
 }
 
-void NativeForm::ShowSlider(int khz) {
-  sliderKHz_ = khz;
-  SetScrollPos(hScroll1_, SB_CTL, khz, TRUE);
+void NativeForm::ShowSlider(KHz khz) {
+  sliderPosition_ = SliderPosition(khz);
+  SetScrollPos(hScroll1_, SB_CTL, sliderPosition_, TRUE);
 }
 
 void NativeForm::ShowReadouts(const std::string& requested, const std::string& achieved) {

@@ -85,7 +85,7 @@ class NativeForm : private PanelView {
   void Command(int id, int code);
   void Scrolled(int code);
   bool SliderKey(WPARAM key);
-  void MoveSlider(int khz);
+  void MoveSlider(int position);
   void ShowMenu(LPARAM where);
   HWND PresetBox(int button) const;
   void SetText(HWND control, const std::string& utf8);
@@ -94,7 +94,7 @@ class NativeForm : private PanelView {
   int Scaled(int pixelsAt96) const;
 
   // What the panel shows through this window.
-  void ShowSlider(int khz) override;
+  void ShowSlider(KHz khz) override;
   void ShowReadouts(const std::string& requested, const std::string& achieved) override;
   void ShowPreset(int button, const std::string& text) override;
   std::string PresetText(int button) const override;
@@ -132,7 +132,7 @@ class NativeForm : private PanelView {
   HFONT readoutFont_ = nullptr; // Text2's, when its readout needs a smaller one
   HBRUSH rejectedBrush_ = nullptr;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-  int sliderKHz_ = 0;
+  int sliderPosition_ = 0;  // HScroll1's, whole kHz
   bool fine_ = false;
   bool rejected_[2] = {false, false};
   bool showingPreset_ = false;  // a preset box is written by the panel, not edited

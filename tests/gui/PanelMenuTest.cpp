@@ -276,7 +276,7 @@ TEST(PanelMenu, AChosenPortIsOpenedAsAtAStartAndRemembered) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     MenuRig rig(row.given);
-    rig.panel->SliderMoved(7000);  // the start's port gets a word first
+    rig.panel->SliderMoved(KHz(7000));  // the start's port gets a word first
     rig.Idle();
     const Ics307Emulator& first = *rig.ports.chips.front();
     for (const std::string& text : row.chosen) {
@@ -285,7 +285,7 @@ TEST(PanelMenu, AChosenPortIsOpenedAsAtAStartAndRemembered) {
       rig.Idle();
     }
     if (row.moveTo != 0) {
-      rig.panel->SliderMoved(row.moveTo);
+      rig.panel->SliderMoved(KHz(row.moveTo));
       rig.Idle();
     }
     EXPECT_EQ(rig.ports.made.size(), row.made);
@@ -307,7 +307,7 @@ TEST(PanelMenu, ASwitchKeepsTheReferenceAndFinishesTheOldPortsWork) {
   MenuRig rig({}, false, {}, {20000.5, ReferenceSource::Given, std::nullopt});
   std::vector<std::uint64_t> heard;
   rig.panel->setTransferListener([&](const TransferReport& r) { heard.push_back(r.ticket); });
-  const RetuneEngine::Submission asked = rig.panel->TuneTo(14074000);  // not waited for
+  const RetuneEngine::Submission asked = rig.panel->TuneTo(Hz(14074000));  // not waited for
   rig.panel->PortChosen(rig.Entry("Emulierter Chip"));
   EXPECT_EQ(heard, std::vector<std::uint64_t>{asked.ticket});
   EXPECT_EQ(rig.ports.chips.front()->latchCount(), 1);
@@ -321,10 +321,10 @@ TEST(PanelMenu, ASwitchKeepsTheReferenceAndFinishesTheOldPortsWork) {
 // even after the user went over to the emulated chip.
 TEST(PanelMenu, ClosingRecordsTheLastFrequencyProgrammedOnASerialPort) {
   MenuRig rig;
-  rig.panel->SliderMoved(7074);
+  rig.panel->SliderMoved(KHz(7074));
   rig.Idle();
   rig.panel->PortChosen(rig.Entry("Emulierter Chip"));
-  rig.panel->SliderMoved(9000);
+  rig.panel->SliderMoved(KHz(9000));
   rig.Idle();
   rig.panel->Closing();
   EXPECT_EQ(UserSettings(rig.file.path()).programmedText(), "7074");

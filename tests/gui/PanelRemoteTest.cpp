@@ -40,9 +40,9 @@ TEST(Panel, TheTransferListenerHearsEachTransfer) {
     EXPECT_TRUE(Contains(rig.view.full, "Emulierter Chip")) << rig.view.full;
     tickets.push_back(r.ticket);
   });
-  const RetuneEngine::Submission first = rig.panel->TuneTo(3000000);
+  const RetuneEngine::Submission first = rig.panel->TuneTo(Hz(3000000));
   rig.Idle();
-  const RetuneEngine::Submission second = rig.panel->TuneTo(7074000);
+  const RetuneEngine::Submission second = rig.panel->TuneTo(Hz(7074000));
   rig.Idle();
   EXPECT_NE(first.ticket, 0u);
   EXPECT_EQ(tickets, (std::vector<std::uint64_t>{first.ticket, second.ticket}));

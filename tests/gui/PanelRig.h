@@ -31,6 +31,23 @@ namespace ics307 {
 
 using namespace std::chrono_literals;
 
+// The slider moves in whole kHz and a remote set comes in whole Hz: the
+// other unit, or a bare number, does not compile.
+template <auto Member, typename Object, typename Value>
+constexpr bool kTakes = std::is_invocable_v<decltype(Member), Object&, Value>;
+static_assert(kTakes<&Panel::SliderMoved, Panel, KHz>);
+static_assert(!kTakes<&Panel::SliderMoved, Panel, Hz> && !kTakes<&Panel::SliderMoved, Panel, int>);
+static_assert(kTakes<&Panel::TuneTo, Panel, Hz>);
+static_assert(!kTakes<&Panel::TuneTo, Panel, KHz> && !kTakes<&Panel::TuneTo, Panel, int>);
+static_assert(kTakes<&RemoteTuning::TuneTo, RemoteTuning, Hz>);
+static_assert(!kTakes<&RemoteTuning::TuneTo, RemoteTuning, KHz>);
+static_assert(kTakes<&PanelView::ShowSlider, PanelView, KHz>);
+static_assert(!kTakes<&PanelView::ShowSlider, PanelView, Hz> &&
+              !kTakes<&PanelView::ShowSlider, PanelView, int>);
+static_assert(std::is_same_v<decltype(std::declval<Panel&>().FrequencyAsked()), Hz>);
+static_assert(std::is_same_v<decltype(std::declval<RemoteTuning&>().FrequencyAsked()), Hz>);
+static_assert(std::is_same_v<decltype(std::declval<const Panel&>().tunedKHz()), KHz>);
+
 // Holds posted work until the test runs it, as the window's event loop would.
 class QueuedPoster : public Poster {
  public:
@@ -57,7 +74,7 @@ class QueuedPoster : public Poster {
 // What a window would show, as the panel told it.
 class RecordingView : public PanelView {
  public:
-  int slider = 2000;  // where the slider starts
+  KHz slider{2000};  // where the slider starts
   int sliderShown = 0;  // how often the slider was moved for the panel
   std::string requested = " ", achieved = " ";
   std::string presets[2] = {"3500", "7000"};
@@ -72,7 +89,7 @@ class RecordingView : public PanelView {
   std::optional<MenuChoices> menu;  // the menu's ports and remote control as last shown
   int bandWidth = 1000;  // characters
 
-  void ShowSlider(int khz) override {
+  void ShowSlider(KHz khz) override {
     slider = khz;
     ++sliderShown;
   }

@@ -69,7 +69,7 @@ TEST(Panel, ClosingRecordsOnlyAFrequencyReallyProgrammed) {
     rig.Idle();
     rig.panel->Closing();
     EXPECT_EQ(UserSettings(file.path()).programmedText(), std::nullopt);
-    rig.panel->SliderMoved(5000);
+    rig.panel->SliderMoved(KHz(5000));
     rig.Idle();
     rig.panel->Closing();
     EXPECT_EQ(UserSettings(file.path()).programmedText(),

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "GatedPort.h"
@@ -18,6 +20,7 @@
 #include "gui/CalibrationTexts.h"
 #include "gui/Panel.h"
 #include "gui/PanelView.h"
+#include "gui/RemoteTuning.h"
 #include "gui/StatusTexts.h"
 #include "settings/UserSettings.h"
 #include "chip/FindDividers.h"
@@ -27,6 +30,23 @@ namespace ics307 {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The slider moves in whole kHz and a remote set comes in whole Hz: the
+// other unit, or a bare number, does not compile.
+template <auto Member, typename Object, typename Value>
+constexpr bool kTakes = std::is_invocable_v<decltype(Member), Object&, Value>;
+static_assert(kTakes<&Panel::SliderMoved, Panel, KHz>);
+static_assert(!kTakes<&Panel::SliderMoved, Panel, Hz> && !kTakes<&Panel::SliderMoved, Panel, int>);
+static_assert(kTakes<&Panel::TuneTo, Panel, Hz>);
+static_assert(!kTakes<&Panel::TuneTo, Panel, KHz> && !kTakes<&Panel::TuneTo, Panel, int>);
+static_assert(kTakes<&RemoteTuning::TuneTo, RemoteTuning, Hz>);
+static_assert(!kTakes<&RemoteTuning::TuneTo, RemoteTuning, KHz>);
+static_assert(kTakes<&PanelView::ShowSlider, PanelView, KHz>);
+static_assert(!kTakes<&PanelView::ShowSlider, PanelView, Hz> &&
+              !kTakes<&PanelView::ShowSlider, PanelView, int>);
+static_assert(std::is_same_v<decltype(std::declval<Panel&>().FrequencyAsked()), Hz>);
+static_assert(std::is_same_v<decltype(std::declval<RemoteTuning&>().FrequencyAsked()), Hz>);
+static_assert(std::is_same_v<decltype(std::declval<const Panel&>().tunedKHz()), KHz>);
 
 std::string Achieved(int khz) { return AchievedReadoutText(FindDividers(khz).OutputKHz); }
 
@@ -65,14 +85,14 @@ Input RemoteSet(int khz) { return {Input::Remote, khz, {}}; }
 void Apply(Rig& rig, const Input& in) {
   switch (in.kind) {
     case Input::Slider:
-      rig.view.slider = in.value;  // the user moved it
-      rig.panel->SliderMoved(in.value);
+      rig.view.slider = KHz(in.value);  // the user moved it
+      rig.panel->SliderMoved(KHz(in.value));
       break;
     case Input::Type: rig.view.presets[in.value - 1] = in.text; break;
     case Input::Click: rig.panel->PresetClicked(in.value); break;
     case Input::Edit: rig.panel->PresetEdited(in.value); break;
     case Input::Fine: rig.panel->FineToggled(in.value != 0); break;
-    case Input::Remote: rig.panel->TuneTo(in.value * 1000); break;
+    case Input::Remote: rig.panel->TuneTo(KHz(in.value).hz()); break;
   }
 }
 
@@ -141,8 +161,8 @@ TEST(Panel, InputsAndWhatTheViewShows) {
       Apply(rig, in);
       rig.Idle();
     }
-    EXPECT_EQ(rig.view.slider, c.slider);
-    EXPECT_EQ(rig.panel->tunedKHz(), c.slider);
+    EXPECT_EQ(rig.view.slider, KHz(c.slider));
+    EXPECT_EQ(rig.panel->tunedKHz(), KHz(c.slider));
     EXPECT_EQ(rig.view.requested, c.requested);
     EXPECT_EQ(rig.view.achieved, c.achieved);
     EXPECT_EQ(rig.view.marked[0], c.marked1);
@@ -167,7 +187,7 @@ TEST(Panel, ARefusedPresetIsMarkedOnce) {
 TEST(Panel, ReportsArriveThroughThePoster) {
   Rig rig;
   EXPECT_EQ(rig.view.full, PortOpeningText("COM1:"));
-  rig.panel->SliderMoved(3500);
+  rig.panel->SliderMoved(KHz(3500));
   EXPECT_EQ(rig.view.full, PortOpeningText("COM1:"));  // nothing delivered yet
   ASSERT_TRUE(PollUntil([&] {
     rig.poster.RunPosted();
@@ -178,7 +198,7 @@ TEST(Panel, ReportsArriveThroughThePoster) {
 // Reports posted for a panel that is gone by the time they run find nothing.
 TEST(Panel, APostedDeliveryOutlivingThePanelIsDropped) {
   Rig rig;
-  rig.panel->SliderMoved(3500);
+  rig.panel->SliderMoved(KHz(3500));
   rig.panel.reset();  // waits for the transfer; its reports stay posted
   EXPECT_TRUE(rig.poster.RunPosted());
   EXPECT_EQ(rig.view.full, PortOpeningText("COM1:"));
@@ -198,7 +218,7 @@ TEST(Panel, AFailedOpenIsShownAndTheReadoutsStillWork) {
                                   "(Permission denied)")) << view.full;
   EXPECT_TRUE(Contains(view.full, "dialout")) << view.full;
   EXPECT_EQ(view.band, "Port „COM1:“ nicht geöffnet: keine Berechtigung.");
-  panel.SliderMoved(3501);
+  panel.SliderMoved(KHz(3501));
   panel.WaitForIdle();
   EXPECT_EQ(view.requested, "3501");
   EXPECT_EQ(view.full, PortReadyText("COM1:"));
@@ -237,7 +257,7 @@ TEST(Panel, ASlowTransferIsToldWhileItRunsAndAfter) {
   Panel panel(view, poster, gate, setup);
   panel.WaitForIdle();
   gate.Arm();
-  panel.SliderMoved(3500);
+  panel.SliderMoved(KHz(3500));
   gate.WaitUntilHeld();  // the transfer has started and waits at its first line operation
   ASSERT_TRUE(PollUntil([&] {
     poster.RunPosted();
@@ -270,7 +290,7 @@ TEST(Panel, CalibrationOfferedTakenAndRefused) {
   EXPECT_FALSE(rig.view.offer->canMeasure);
   EXPECT_FALSE(rig.view.offer->canReset);
 
-  rig.panel->SliderMoved(7000);
+  rig.panel->SliderMoved(KHz(7000));
   rig.Idle();
   rig.panel->CalibrateRequested();
   EXPECT_TRUE(rig.view.offer->canMeasure);

@@ -40,7 +40,7 @@ TEST(ShownText, QuotesAreCutAndCleaned) {
 // A view that cannot measure counts characters.
 TEST(ShownText, TheDefaultViewElidesByCharacters) {
   struct Counting : PanelView {
-    void ShowSlider(int) override {}
+    void ShowSlider(KHz) override {}
     void ShowReadouts(const std::string&, const std::string&) override {}
     void ShowPreset(int, const std::string&) override {}
     std::string PresetText(int) const override { return {}; }

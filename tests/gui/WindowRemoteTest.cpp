@@ -98,12 +98,12 @@ class DeskWindow : public RemoteTuning, private PanelView {
       : panel_(*this, queue, std::move(port), std::move(setup)) {}
 
   Panel& panel() { return panel_; }
-  int slider() const { return slider_; }
+  KHz slider() const { return slider_; }
   const std::string& requested() const { return requested_; }
   const std::string& status() const { return panel_.statusText(); }
 
-  RetuneEngine::Submission TuneTo(int hz) override { return panel_.TuneTo(hz); }
-  int FrequencyAsked() override { return panel_.FrequencyAsked(); }
+  RetuneEngine::Submission TuneTo(Hz hz) override { return panel_.TuneTo(hz); }
+  Hz FrequencyAsked() override { return panel_.FrequencyAsked(); }
   bool fine() const override { return panel_.fine(); }
   void setTransferListener(TransferListener listener) override {
     listening_ = static_cast<bool>(listener);
@@ -114,7 +114,7 @@ class DeskWindow : public RemoteTuning, private PanelView {
   void setRemoteNote(const std::string& note) override { panel_.setRemoteNote(note); }
 
  private:
-  void ShowSlider(int khz) override { slider_ = khz; }
+  void ShowSlider(KHz khz) override { slider_ = khz; }
   void ShowReadouts(const std::string& requested, const std::string&) override { requested_ = requested; }
   void ShowPreset(int, const std::string&) override {}
   std::string PresetText(int button) const override { return button == 1 ? "3500" : "7000"; }
@@ -128,7 +128,7 @@ class DeskWindow : public RemoteTuning, private PanelView {
   void ShowMenuChoices(const MenuChoices&) override {}
   BandRoom Band() const override { return {1000, 10, 0}; }
 
-  int slider_ = 2000;
+  KHz slider_{2000};
   std::string requested_;
   bool listening_ = false;
   Panel panel_;  // last: it shows itself in the view as it is made
@@ -203,7 +203,7 @@ struct Retune {
 
 const std::vector<Retune>& Retunes() {
   static const std::vector<Retune> retunes = {
-      {"the slider", [](Panel& p) { p.SliderMoved(14074); }, 14074},
+      {"the slider", [](Panel& p) { p.SliderMoved(KHz(14074)); }, 14074},
       {"a preset", [](Panel& p) { p.PresetClicked(2); }, 7000},
       {"fine tuning", [](Panel& p) { p.FineToggled(false); }, 3500},
   };
@@ -256,14 +256,14 @@ TEST(WindowRemote, RemoteOffWhileASetWaitsLeavesTheWindowWhole) {
   auto waiting = rig.Connect();
   rig.HoldNext(*held, "F 3500000\n");
   waiting->Send("F 7074000\n");
-  ASSERT_TRUE(waiting->SpinUntil([&] { return rig.window->slider() == 7074; }));
+  ASSERT_TRUE(waiting->SpinUntil([&] { return rig.window->slider() == KHz(7074); }));
 
   rig.SwitchRemote(false);
   EXPECT_TRUE(held->SpinUntil([&] { return held->closedByPeer(); }));
   rig.chip.gate->Release();
   rig.Idle();
   EXPECT_EQ(rig.chip.chip.latchedWord(), WordFor(7074));
-  rig.window->panel().SliderMoved(10136);
+  rig.window->panel().SliderMoved(KHz(10136));
   rig.Idle();
   EXPECT_EQ(rig.chip.chip.latchedWord(), WordFor(10136));
   EXPECT_FALSE(Contains(rig.window->status(), "Interner Fehler")) << rig.window->status();
@@ -299,9 +299,9 @@ TEST(WindowRemote, TheFirstReadProgramsTheStartFrequencyAndAnswersIt) {
 
     client->Send(row.line);
     EXPECT_EQ(client->Read(row.answer.size()), row.answer);
-    EXPECT_EQ(rig.window->slider(), 7074);
+    EXPECT_EQ(rig.window->slider(), KHz(7074));
     EXPECT_EQ(rig.window->requested(), "7074");
-    EXPECT_TRUE(Contains(rig.window->status(), RemoteStartText(7074))) << rig.window->status();
+    EXPECT_TRUE(Contains(rig.window->status(), RemoteStartText(KHz(7074)))) << rig.window->status();
     rig.Idle();
     EXPECT_EQ(rig.chip.chip.latchedWord(), WordFor(7074));
     client->Send("f\n");
@@ -334,14 +334,14 @@ TEST(WindowRemote, AFailedStartIsAnsweredAllTheSameAndShown) {
 TEST(WindowRemote, AfterTheUsersChangeAReadProgramsNothing) {
   RemoteRig rig;
   rig.SwitchRemote(true);
-  rig.window->panel().SliderMoved(10136);
+  rig.window->panel().SliderMoved(KHz(10136));
   rig.Idle();
   auto client = rig.Connect();
   client->Send("f\n");
   EXPECT_EQ(client->Read(9), "10136000\n");
   rig.Idle();
   EXPECT_EQ(rig.chip.chip.latchCount(), 1);
-  EXPECT_FALSE(Contains(rig.window->status(), RemoteStartText(3500))) << rig.window->status();
+  EXPECT_FALSE(Contains(rig.window->status(), RemoteStartText(KHz(3500)))) << rig.window->status();
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ class WindowQueue : public Poster {
 // the next ticket, replacing nothing), reads answered with what the test set.
 class FakeWindow : public RemoteTuning {
  public:
-  RetuneEngine::Submission TuneTo(int hz) override {
+  RetuneEngine::Submission TuneTo(Hz hz) override {
     Called();
     tuned.push_back(hz);
     if (planned.empty()) return {++nextTicket, 0, false};
@@ -136,7 +136,7 @@ class FakeWindow : public RemoteTuning {
     planned.pop_front();
     return next;
   }
-  int FrequencyAsked() override {
+  Hz FrequencyAsked() override {
     Called();
     ++frequencyReads;
     return frequencyHz;
@@ -168,10 +168,10 @@ class FakeWindow : public RemoteTuning {
 
   std::deque<RetuneEngine::Submission> planned;
   RetuneEngine::Ticket nextTicket = 0;
-  int frequencyHz = 3500000;
+  Hz frequencyHz{3500000};
   bool fineTuning = false;
 
-  std::vector<int> tuned;
+  std::vector<Hz> tuned;
   int frequencyReads = 0;
   std::vector<std::string> notes;
   TransferListener listener;
@@ -223,7 +223,7 @@ struct Rig {
   }
 
   // A set from the server's thread, as a client's session makes it.
-  void Set(int hz, int id) {
+  void Set(Hz hz, int id) {
     ASSERT_TRUE(server.Call([this, hz, id] { target->SetHz(hz, answers.To(id)); }));
   }
   // The window's thread runs what was posted to it, then the server's runs
@@ -258,10 +258,10 @@ struct Rig {
 // server's thread.
 TEST(WindowRigTarget, ASetReachesTheWindowOnItsThreadAndIsAnsweredAfterItsTransfer) {
   Rig rig;
-  rig.Set(7074000, 1);
+  rig.Set(Hz(7074000), 1);
   EXPECT_TRUE(rig.window.tuned.empty()) << "the window's queue has not turned";
   rig.Round();
-  EXPECT_EQ(rig.window.tuned, std::vector<int>{7074000});
+  EXPECT_EQ(rig.window.tuned, std::vector<Hz>{Hz(7074000)});
   EXPECT_EQ(rig.target->pendingSets(), 1u);
   EXPECT_TRUE(rig.answers.answers.empty()) << "answered before its transfer";
 
@@ -310,7 +310,7 @@ TEST(WindowRigTarget, WhatTheWindowMakesOfASetDecidesItsAnswer) {
     SCOPED_TRACE(row.name);
     Rig rig(row.attach);
     if (row.submission) rig.window.planned.push_back(*row.submission);
-    rig.Set(14074000, 1);
+    rig.Set(Hz(14074000), 1);
     rig.Round();
     EXPECT_EQ(rig.window.tuned.size(), row.tuned ? 1u : 0u);
     if (row.transfers) {
@@ -353,12 +353,12 @@ TEST(WindowRigTarget, SeveralSetsReachTheWindowInOrderAndReplacedOnesAreSupersed
     Rig rig;
     rig.window.planned = row.taken;
     ASSERT_TRUE(rig.server.Call([&rig] {
-      rig.target->SetHz(3500000, rig.answers.To(1));
-      rig.target->SetHz(7074000, rig.answers.To(2));
-      rig.target->SetHz(10136000, rig.answers.To(3));
+      rig.target->SetHz(Hz(3500000), rig.answers.To(1));
+      rig.target->SetHz(Hz(7074000), rig.answers.To(2));
+      rig.target->SetHz(Hz(10136000), rig.answers.To(3));
     }));
     rig.Round();
-    EXPECT_EQ(rig.window.tuned, (std::vector<int>{3500000, 7074000, 10136000}));
+    EXPECT_EQ(rig.window.tuned, (std::vector<Hz>{Hz(3500000), Hz(7074000), Hz(10136000)}));
     ASSERT_TRUE(rig.server.Sync());  // a supersede is answered on the next turn
     for (const RetuneEngine::Ticket ticket : row.transferred) rig.window.Transferred(ticket);
     ASSERT_TRUE(rig.server.Sync());
@@ -376,16 +376,16 @@ TEST(WindowRigTarget, SeveralSetsReachTheWindowInOrderAndReplacedOnesAreSupersed
 // program its start); reading fine tuning does not.
 TEST(WindowRigTarget, AReadAsksTheWindowOnItsThreadAndOnlyAFrequencyReadAsksTheFrequency) {
   Rig rig;
-  int hz = 0;
+  Hz hz;
   bool fine = false;
   rig.server.Post([&] { hz = rig.target->CurrentHz(); });
   ASSERT_TRUE(rig.queue.WaitForWork());
   rig.queue.Turn();
   ASSERT_TRUE(rig.server.Sync());
-  EXPECT_EQ(hz, 3500000);
+  EXPECT_EQ(hz, Hz(3500000));
   EXPECT_EQ(rig.window.frequencyReads, 1);
 
-  rig.window.frequencyHz = 7074000;  // the user moved the slider
+  rig.window.frequencyHz = Hz(7074000);  // the user moved the slider
   rig.window.fineTuning = true;
   rig.server.Post([&] { fine = rig.target->fineTuning(); });
   ASSERT_TRUE(rig.queue.WaitForWork());
@@ -398,7 +398,7 @@ TEST(WindowRigTarget, AReadAsksTheWindowOnItsThreadAndOnlyAFrequencyReadAsksTheF
   ASSERT_TRUE(rig.queue.WaitForWork());
   rig.queue.Turn();
   ASSERT_TRUE(rig.server.Sync());
-  EXPECT_EQ(hz, 7074000);
+  EXPECT_EQ(hz, Hz(7074000));
   EXPECT_EQ(rig.window.frequencyReads, 2);
   EXPECT_TRUE(rig.AllOnTheWindowsThread());
 }
@@ -409,16 +409,16 @@ TEST(WindowRigTarget, AReadAsksTheWindowOnItsThreadAndOnlyAFrequencyReadAsksTheF
 TEST(WindowRigTarget, StopAskingLetsAWaitingReadGoWithTheLastAnswers) {
   Rig rig;
   rig.window.fineTuning = true;
-  int hz = 0;
+  Hz hz;
   rig.server.Post([&] { hz = rig.target->CurrentHz(); });
   ASSERT_TRUE(rig.queue.WaitForWork());
   rig.queue.Turn();
   ASSERT_TRUE(rig.server.Sync());
-  ASSERT_EQ(hz, 3500000);
+  ASSERT_EQ(hz, Hz(3500000));
 
-  rig.window.frequencyHz = 7074000;
+  rig.window.frequencyHz = Hz(7074000);
   rig.window.fineTuning = false;
-  hz = 0;
+  hz = Hz();
   rig.server.Post([&] { hz = rig.target->CurrentHz(); });
   ASSERT_TRUE(rig.queue.WaitForWork());  // asked, and never answered
   rig.target->StopAsking();
@@ -426,14 +426,14 @@ TEST(WindowRigTarget, StopAskingLetsAWaitingReadGoWithTheLastAnswers) {
     rig.queue.Turn();  // lets the server's thread go, so the test can end
     FAIL() << "the read still waits for the window";
   }
-  EXPECT_EQ(hz, 3500000);
+  EXPECT_EQ(hz, Hz(3500000));
 
   bool fine = false;
   ASSERT_TRUE(rig.server.Call([&] {
     hz = rig.target->CurrentHz();
     fine = rig.target->fineTuning();
   }));
-  EXPECT_EQ(hz, 3500000);
+  EXPECT_EQ(hz, Hz(3500000));
   EXPECT_TRUE(fine);
   EXPECT_EQ(rig.window.frequencyReads, 1);
   EXPECT_EQ(rig.queue.Turn(), 1u) << "only the question left unanswered was posted";
@@ -462,11 +462,11 @@ TEST(WindowRigTarget, FineTuningAsAttachedCountsAsAnswered) {
 TEST(WindowRigTarget, AfterDetachASetOnItsWayAndLaterOnesFailWithoutTheWindow) {
   Rig rig;
   ASSERT_TRUE(rig.window.listener);
-  rig.Set(7074000, 1);  // posted to the window's queue, not run yet
+  rig.Set(Hz(7074000), 1);  // posted to the window's queue, not run yet
   rig.target->Detach();
   EXPECT_FALSE(rig.window.listener) << "the window keeps the target's listener";
   rig.Round();
-  rig.Set(10136000, 2);
+  rig.Set(Hz(10136000), 2);
   rig.Round();
   EXPECT_TRUE(rig.window.tuned.empty());
   EXPECT_EQ(rig.answers.Ids(), (std::vector<int>{1, 2}));
@@ -480,7 +480,7 @@ TEST(WindowRigTarget, AfterDetachASetOnItsWayAndLaterOnesFailWithoutTheWindow) {
 // the window tells afterwards posts nothing to the server.
 TEST(WindowRigTarget, WorkOnItsWayFindsNothingOnceTheTargetIsGone) {
   Rig rig;
-  rig.Set(7074000, 1);
+  rig.Set(Hz(7074000), 1);
   rig.server.Post([&] { rig.target->CurrentHz(); });
   ASSERT_TRUE(rig.queue.WaitForWork(2));  // the set, and the read's question
   rig.target->StopAsking();  // as the remote control does before the target goes
@@ -510,8 +510,8 @@ TEST(WindowRigTarget, WhatAnAnswerThrowsIsShownInTheWindow) {
     SCOPED_TRACE(detached ? "detached" : "attached");
     Rig rig;
     ASSERT_TRUE(rig.server.Call([&rig] {
-      rig.target->SetHz(7074000, [](const SetResult&) { throw std::runtime_error("reply lost"); });
-      rig.target->SetHz(10136000, [](const SetResult&) { throw 42; });
+      rig.target->SetHz(Hz(7074000), [](const SetResult&) { throw std::runtime_error("reply lost"); });
+      rig.target->SetHz(Hz(10136000), [](const SetResult&) { throw 42; });
     }));
     rig.Round();
     ASSERT_EQ(rig.window.tuned.size(), 2u);

@@ -21,11 +21,11 @@ namespace {
 
 QString RandomPresetText(std::mt19937& rng) {
   switch (rng() % 6) {
-    case 0: return QString::number(kMinRequestKHz + static_cast<int>(rng() % 28001));
+    case 0: return QString::number(kMinRequestKHz.count() + static_cast<int>(rng() % 28001));
     case 1: return QString::number(static_cast<int>(rng() % 80000) - 20000);
     case 2:
-      return QStringLiteral("%1.%2").arg(kMinRequestKHz + static_cast<int>(rng() % 28001)).arg(rng() % 100);
-    case 3: return QStringLiteral("%1 kHz").arg(kMinRequestKHz + static_cast<int>(rng() % 28001));
+      return QStringLiteral("%1.%2").arg(kMinRequestKHz.count() + static_cast<int>(rng() % 28001)).arg(rng() % 100);
+    case 3: return QStringLiteral("%1 kHz").arg(kMinRequestKHz.count() + static_cast<int>(rng() % 28001));
     case 4: return QString();
     default: {
       const char alphabet[] = "0123456789 .,-+ekHz\t";
@@ -109,9 +109,9 @@ void Form1RandomTest::randomUse() {
     w.idle();
     const QByteArray context = QStringLiteral("action %1: %2").arg(action).arg(what).toUtf8();
     const int value = bar->value();
-    QVERIFY2(value >= kMinRequestKHz && value <= kMaxRequestKHz, context.constData());
+    QVERIFY2(IsValidRequest(KHz(value)), context.constData());
     if (preset) {
-      QCOMPARE(value, preset->accepted() ? *preset->request : before);
+      QCOMPARE(value, preset->accepted() ? preset->request->count() : before);
       QCOMPARE(w.form->statusText().contains(QStringLiteral("Erlaubt sind")), !preset->accepted());
     }
     // A move sends the word, and so does every accepted preset, even one
@@ -125,7 +125,7 @@ void Form1RandomTest::randomUse() {
       QCOMPARE(w.text("Text1"), QStringLiteral(" "));
       continue;
     }
-    QVERIFY2(w.text("Text1") == QString::fromStdString(RequestedReadoutText(value)), context.constData());
+    QVERIFY2(w.text("Text1") == QString::fromStdString(RequestedReadoutText(KHz(value))), context.constData());
     QVERIFY2(w.text("Text2") == QString::fromStdString(AchievedReadoutText(FindDividers(value).OutputKHz)),
              context.constData());
     QVERIFY2(w.chip.latchedWord() == std::optional<std::uint32_t>(WordFor(value)), context.constData());

@@ -146,7 +146,7 @@ void Form1RemoteTest::withFineTuningTheHzGoToTheFineSearch() {
   QCOMPARE(client->Read(15), std::string("RPRT 0\n7074501\n"));
   QCOMPARE(w.slider()->value(), 7075);
   QCOMPARE(w.text("Text1"), QStringLiteral("7074.501"));
-  const DividerSetting fine = Tune(7074501, TuningMode{chip::kReferenceKHz, true}).setting;
+  const DividerSetting fine = Tune(Hz(7074501), TuningMode{chip::kReferenceKHz, true}).setting;
   QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordValue(MakeProgrammingWord(fine))));
   client->Send("F 1999999\nf\n");
   QCOMPARE(client->Read(16), std::string("RPRT -1\n7074501\n"));
@@ -188,7 +188,7 @@ void Form1RemoteTest::fReadsWhatTheWindowLastAskedFor() {
   QCOMPARE(client->Read(8), std::string("3500000\n"));
   QCOMPARE(w.slider()->value(), 3500);
   QCOMPARE(w.text("Text1"), QStringLiteral("3500"));
-  QVERIFY2(w.form->statusText().contains(Q(RemoteStartText(3500))), qPrintable(w.form->statusText()));
+  QVERIFY2(w.form->statusText().contains(Q(RemoteStartText(KHz(3500)))), qPrintable(w.form->statusText()));
   w.form->waitForIdle();
   QCOMPARE(w.chip.latchedWord(), Word(3500));
   client->Send("F 7074500\nf\n");

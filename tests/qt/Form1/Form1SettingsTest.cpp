@@ -68,7 +68,7 @@ struct WindowWithSettings {
 };
 
 std::uint32_t FineWordFor(int request) {
-  return WordValue(MakeProgrammingWord(Tune(request * 1000, {20000.0, true}).setting));
+  return WordValue(MakeProgrammingWord(Tune(KHz(request).hz(), {20000.0, true}).setting));
 }
 
 }  // namespace
@@ -157,7 +157,7 @@ void Form1SettingsTest::fineTuningShowsTheHzAndIsRemembered() {
   QVERIFY(again.action("FineTuningAction")->isChecked());
   QTest::keyClick(again.child<QScrollBar>("HScroll1"), Qt::Key_End);
   again.form->waitForIdle();
-  QCOMPARE(again.text("Text2"), QString::fromStdString(Tune(30'000'000, {20000.0, true}).achievedReadout));
+  QCOMPARE(again.text("Text2"), QString::fromStdString(Tune(Hz(30'000'000), {20000.0, true}).achievedReadout));
   QCOMPARE(again.chip.latchedWord(), std::optional<std::uint32_t>(FineWordFor(30000)));
 }
 
@@ -209,7 +209,7 @@ void Form1SettingsTest::theDialogCalibratesStoresAndTheStatusLineSaysSo() {
   QVERIFY2(again.form->statusText().contains(QStringLiteral("Kalibrierte Referenz 20000.6 kHz")),
            qPrintable(again.form->statusText()));
   again.click("Command2");
-  QCOMPARE(again.text("Text2"), QString::fromStdString(Tune(7'000'000, {20000.6, false}).achievedReadout));
+  QCOMPARE(again.text("Text2"), QString::fromStdString(Tune(Hz(7'000'000), {20000.6, false}).achievedReadout));
 }
 
 void Form1SettingsTest::theDialogExplainsWhatItCannotUse_data() {
@@ -442,7 +442,7 @@ void Form1SettingsTest::theDialogShowsClk2ToTheHz() {
   w.action("CalibrateAction")->trigger();
   const QString intro = w.dialog()->findChild<QLabel*>()->text();
   const QString clk2 =
-      QString::fromStdString(Tune(7'074'000, {20000.0, true}).achievedReadout).trimmed();
+      QString::fromStdString(Tune(Hz(7'074'000), {20000.0, true}).achievedReadout).trimmed();
   QVERIFY2(intro.contains(QStringLiteral("CLK2 rechnerisch ") + clk2 + QStringLiteral(" kHz bei")),
            qPrintable(intro));
   QCOMPARE(clk2.section(QLatin1Char('.'), 1).size(), 3);

@@ -215,7 +215,7 @@ void Form1Test::sliderKeys() {
   QCOMPARE(w.chip.latchCount(), latchesBefore + (moved ? 1 : 0));
   if (moved) {
     QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(expected)));
-    QCOMPARE(w.text("Text1"), QString::fromStdString(RequestedReadoutText(expected)));
+    QCOMPARE(w.text("Text1"), QString::fromStdString(RequestedReadoutText(KHz(expected))));
   }
 }
 
@@ -245,7 +245,7 @@ void Form1Test::dragWithoutReleaseSendsNothingAndTheReleaseSendsOnce() {
   QCOMPARE(w.port.calls().size(), kTransferCalls);
   QCOMPARE(w.chip.latchCount(), 1);
   QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(landed)));
-  QCOMPARE(w.text("Text1"), QString::fromStdString(RequestedReadoutText(landed)));
+  QCOMPARE(w.text("Text1"), QString::fromStdString(RequestedReadoutText(KHz(landed))));
 }
 
 void Form1Test::presetTexts_data() {
@@ -470,7 +470,7 @@ void Form1Test::aPresetEqualToTheSliderStillProgramsTheChip() {
   QCOMPARE(w.port.calls().size(), kTransferCalls);
   QCOMPARE(w.chip.latchCount(), latchesBefore + 1);
   QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordFor(value)));
-  QCOMPARE(w.text("Text1"), QString::fromStdString(RequestedReadoutText(value)));
+  QCOMPARE(w.text("Text1"), QString::fromStdString(RequestedReadoutText(KHz(value))));
   QVERIFY2(w.form->statusText().endsWith(QStringLiteral("Emulierter Chip: liefert %1 kHz an CLK2.").arg(value)),
            qPrintable(w.form->statusText()));
 }
