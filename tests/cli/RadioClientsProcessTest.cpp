@@ -349,10 +349,12 @@ TEST(RadioClients, VfoInfoAnswersFiveLines) {
 TEST(RadioClients, FldigiRetriesOnASlowAdapterEndOnTheLastSet) {
   FakeSerialPort port;
   ASSERT_TRUE(port.ok());
-  ServeUnderTest server({"--port", port.device()}, port.Environment(0, 1000));
+  // No start transfer: a first set equal to the start frequency would be
+  // answered at once as unchanged while that transfer still runs.
+  ServeUnderTest server({"--port", port.device(), "--no-start"}, port.Environment(0, 1000));
   ASSERT_TRUE(server.ok()) << server.startLine();
   LoopbackClient rig(server.port());
-  // Whatever the server programmed before has ended once this is answered.
+  // Answered once its own transfer has ended.
   rig.Send("F 3500000\n");
   ASSERT_EQ(rig.ReadLine(), "RPRT 0\n");
   port.TakeLog();
