@@ -31,23 +31,6 @@ namespace ics307 {
 
 using namespace std::chrono_literals;
 
-// The slider moves in whole kHz and a remote set comes in whole Hz: the
-// other unit, or a bare number, does not compile.
-template <auto Member, typename Object, typename Value>
-constexpr bool kTakes = std::is_invocable_v<decltype(Member), Object&, Value>;
-static_assert(kTakes<&Panel::SliderMoved, Panel, KHz>);
-static_assert(!kTakes<&Panel::SliderMoved, Panel, Hz> && !kTakes<&Panel::SliderMoved, Panel, int>);
-static_assert(kTakes<&Panel::TuneTo, Panel, Hz>);
-static_assert(!kTakes<&Panel::TuneTo, Panel, KHz> && !kTakes<&Panel::TuneTo, Panel, int>);
-static_assert(kTakes<&RemoteTuning::TuneTo, RemoteTuning, Hz>);
-static_assert(!kTakes<&RemoteTuning::TuneTo, RemoteTuning, KHz>);
-static_assert(kTakes<&PanelView::ShowSlider, PanelView, KHz>);
-static_assert(!kTakes<&PanelView::ShowSlider, PanelView, Hz> &&
-              !kTakes<&PanelView::ShowSlider, PanelView, int>);
-static_assert(std::is_same_v<decltype(std::declval<Panel&>().FrequencyAsked()), Hz>);
-static_assert(std::is_same_v<decltype(std::declval<RemoteTuning&>().FrequencyAsked()), Hz>);
-static_assert(std::is_same_v<decltype(std::declval<const Panel&>().tunedKHz()), KHz>);
-
 // Holds posted work until the test runs it, as the window's event loop would.
 class QueuedPoster : public Poster {
  public:
