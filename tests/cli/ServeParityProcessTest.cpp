@@ -213,34 +213,54 @@ class ServeParity : public testing::Test {
       ServerPair servers(scratch_.path());
       ASSERT_TRUE(servers.reference.ok()) << "rigctld -m 1 did not start";
       ASSERT_TRUE(servers.ours.ok()) << servers.ours.startLine();
-      if (compare(servers)) return;
+      differences_.clear();
+      if (compare(servers)) {
+        for (const std::string& difference : differences_) ADD_FAILURE() << difference;
+        return;
+      }
       std::cerr << "rigctld -m 1 stopped answering (attempt " << attempt
-                << "); starting both servers afresh. Its log:\n" << servers.reference.log() << "\n";
+                << "); starting both servers afresh. What differed before:\n";
+      for (const std::string& difference : differences_) std::cerr << "  " << difference << "\n";
+      std::cerr << "Its log:\n" << servers.reference.log() << "\n";
     }
     FAIL() << "rigctld -m 1 stopped answering three times in a row";
   }
 
   // Sends every row to both, in order, and checks each reply; false when
-  // rigctld gave no reply.
+  // rigctld gave no reply. A reference about to stall may answer wrongly
+  // first (seen under load: "ChkVFO: 0" after \set_vfo_opt 1, then no reply
+  // for 20 s): differences wait in `differences_` until the attempt ends,
+  // and count only when rigctld answered to the end (Report). This server
+  // not answering counts at once.
   static bool Compare(Asker& reference, Asker& ours, const std::vector<ParityRow>& rows) {
     for (const ParityRow& row : rows) {
-      SCOPED_TRACE(QuotedText(row.line, 60));
       const std::optional<std::string> theirs = reference.Ask(row.line);
       const std::optional<std::string> mine = ours.Ask(row.line);
       if (!theirs.has_value()) return false;
       if (!mine.has_value()) {
-        ADD_FAILURE() << "ics307 serve closed the connection or did not answer";
+        ADD_FAILURE() << QuotedText(row.line, 60) << ": ics307 serve closed the connection or did not answer";
         return true;
       }
+      const std::string line = QuotedText(row.line, 60);
       if (row.ours.empty()) {
-        EXPECT_EQ(*mine, *theirs);
+        if (*mine != *theirs) {
+          differences_.push_back(line + ": ours " + QuotedText(*mine, 200) + ", rigctld's " +
+                                 QuotedText(*theirs, 200));
+        }
       } else {
-        EXPECT_EQ(*mine, row.ours) << row.why;
-        EXPECT_NE(*theirs, row.ours) << "rigctld now answers the same: " << row.why;
+        if (*mine != row.ours) {
+          differences_.push_back(line + ": ours " + QuotedText(*mine, 200) + ", expected " +
+                                 QuotedText(row.ours, 200) + " (" + row.why + ")");
+        }
+        if (*theirs == row.ours) {
+          differences_.push_back(line + ": rigctld now answers the same: " + row.why);
+        }
       }
     }
     return true;
   }
+
+  static inline std::vector<std::string> differences_;
 
   ScratchDir scratch_;
 };
