@@ -67,6 +67,16 @@ std::string DecodedName(std::string_view written) {
   return name;
 }
 
+// A key as it is written: '/' as a backslash, as QSettings writes the keys of an
+// array's entries. The program's keys hold nothing else that needs escaping.
+std::string WrittenKey(std::string_view key) {
+  std::string written(key);
+  for (char& c : written) {
+    if (c == '/') c = '\\';
+  }
+  return written;
+}
+
 bool IsControl(unsigned char byte) {
   return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
 }
@@ -172,7 +182,7 @@ void IniDocument::Set(std::string_view group, std::string_view key, std::string 
   Group& g = groups_[std::string(group)];
   if (g.writtenName.empty()) g.writtenName = std::string(group);
   Entry& entry = g.entries[std::string(key)];
-  if (entry.writtenKey.empty()) entry.writtenKey = std::string(key);
+  if (entry.writtenKey.empty()) entry.writtenKey = WrittenKey(key);
   entry.value = IniValue::OfText(std::move(text));
 }
 
@@ -181,6 +191,11 @@ void IniDocument::Remove(std::string_view group, std::string_view key) {
   if (g == groups_.end()) return;
   const auto e = g->second.entries.find(key);
   if (e != g->second.entries.end()) g->second.entries.erase(e);
+}
+
+void IniDocument::RemoveGroup(std::string_view group) {
+  const auto g = groups_.find(group);
+  if (g != groups_.end()) groups_.erase(g);
 }
 
 std::string IniDocument::Text(std::string_view lineEnd) const {

@@ -38,9 +38,13 @@ class IniDocument {
   static std::variant<IniDocument, IniProblem> Read(std::string_view bytes);
 
   // The value of `key` in `group` ("" for the nameless group), or nullptr.
+  // A key of an array's entry is named with '/' ("1/name"), and written
+  // with a backslash as QSettings writes it (1\name).
   const IniValue* Find(std::string_view group, std::string_view key) const;
   void Set(std::string_view group, std::string_view key, std::string text);
   void Remove(std::string_view group, std::string_view key);
+  // Every key of `group`, and so the group itself.
+  void RemoveGroup(std::string_view group);
 
   // The whole file, each line ended with `lineEnd`; nothing without keys.
   std::string Text(std::string_view lineEnd) const;

@@ -1,10 +1,12 @@
 #include "settings/UserSettings.h"
 
 #include <cctype>
+#include <memory>
 #include <variant>
 
 #include "chip/ReadoutText.h"
 #include "settings/SettingsPlatform.h"
+#include "settings/StoredMemories.h"
 #include "text/DecimalText.h"
 
 namespace ics307 {
@@ -127,6 +129,69 @@ std::optional<SettingsFailure> UserSettings::RecordProgrammed(Hz request, bool f
     d.Set(kProgrammedGroup, kKHzKey, khzText);
     d.Set(kProgrammedGroup, kFineKey, BoolText(fine));
   });
+}
+
+MemoryReading UserSettings::memories() const {
+  if (problem_) return problem_->Message();
+  return ReadMemories(document_, store_.path());
+}
+
+UserSettings::MemoryChange UserSettings::StoreMemory(const Memory& given) {
+  Memory memory = given;
+  if (memory.value.count() % KHz::kHzPerKHz != 0) memory.fine = true;
+  return ChangeMemories([memory](MemoryList& list) {
+    MemoryChange change;
+    const MemoryList::StoreOutcome outcome = list.Store(memory);
+    change.previous = outcome.previous;
+    switch (outcome.kind) {
+      case MemoryList::StoreOutcome::Kind::Added: change.kind = MemoryChange::Kind::Added; break;
+      case MemoryList::StoreOutcome::Kind::Replaced: change.kind = MemoryChange::Kind::Replaced; break;
+      case MemoryList::StoreOutcome::Kind::Full: change.kind = MemoryChange::Kind::Full; break;
+    }
+    return change;
+  });
+}
+
+UserSettings::MemoryChange UserSettings::DeleteMemory(std::string_view name) {
+  return ChangeMemories([name = std::string(name)](MemoryList& list) {
+    MemoryChange change;
+    change.previous = list.Delete(name);
+    change.kind = change.previous ? MemoryChange::Kind::Deleted : MemoryChange::Kind::NotFound;
+    return change;
+  });
+}
+
+// The memories as the file holds them when the change is written: another
+// program may have stored one meanwhile, and it stays. The change is tried
+// on what this object read first, so that one that changes nothing (a full
+// list, an unknown name, unusable memories) writes nothing.
+UserSettings::MemoryChange UserSettings::ChangeMemories(MemoryEdit edit) {
+  const auto applied = [](const MemoryChange& c) {
+    using Kind = MemoryChange::Kind;
+    return c.kind == Kind::Added || c.kind == Kind::Replaced || c.kind == Kind::Deleted;
+  };
+  // Each run of the edit on a document leaves its outcome here; the last
+  // run is the one written (or kept, while the lock is held).
+  auto outcome = std::make_shared<MemoryChange>();
+  const std::string path = store_.path();
+  const auto run = [edit, outcome, path, applied](IniDocument& d) {
+    MemoryReading reading = ReadMemories(d, path);
+    if (auto* problem = std::get_if<std::string>(&reading)) {
+      *outcome = MemoryChange{MemoryChange::Kind::Unreadable, std::nullopt, *problem, std::nullopt};
+      return;
+    }
+    MemoryList& list = std::get<MemoryList>(reading);
+    *outcome = edit(list);
+    if (applied(*outcome)) WriteMemories(d, list);
+  };
+  if (problem_) return MemoryChange{MemoryChange::Kind::NotWritten, std::nullopt, {}, UnusableFailure()};
+  IniDocument trial = document_;
+  run(trial);
+  if (!applied(*outcome)) return *outcome;
+  if (auto failure = Change(run)) {
+    return MemoryChange{MemoryChange::Kind::NotWritten, std::nullopt, {}, std::move(failure)};
+  }
+  return *outcome;
 }
 
 SettingsFailure UserSettings::UnusableFailure() const {

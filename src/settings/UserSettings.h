@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "chip/Frequency.h"
+#include "chip/Memory.h"
+#include "chip/RequestOrMemory.h"
 #include "settings/IniDocument.h"
 #include "settings/SettingsFailure.h"
 #include "settings/SettingsProblem.h"
@@ -17,8 +19,8 @@ namespace ics307 {
 // ics307/ics307.ini in the user's configuration folder ($XDG_CONFIG_HOME, else
 // ~/.config, on Linux; %APPDATA% on Windows), in the layout QSettings gave it.
 // It holds the calibrated reference, the window's fine tuning, its two
-// presets, its serial port and whether its remote control is on, and the
-// last frequency this tool programmed.
+// presets, its serial port and whether its remote control is on, the last
+// frequency this tool programmed, and the user's memories.
 //
 // The file is read once, when this object is made. A file that cannot be
 // used (no regular file at the path, or bytes that are no INI text) is
@@ -84,11 +86,44 @@ class UserSettings {
   bool programmedFine() const;
   std::optional<SettingsFailure> RecordProgrammed(Hz request, bool fine);
 
+  // The memories in the order stored (StoredMemories.h), or an English
+  // message naming the file and what is wrong with them; the file's
+  // problem() when it cannot be used at all.
+  MemoryReading memories() const;
+
+  // What a change of the memories did.
+  struct MemoryChange {
+    enum class Kind {
+      Added,       // a new name, at the end
+      Replaced,    // an existing name's value, in its place and under its first spelling
+      Deleted,     // the named memory is gone
+      Full,        // a new name while 200 are stored: nothing changed
+      NotFound,    // no memory has the name to delete: nothing changed
+      Unreadable,  // the stored memories cannot be used: nothing changed, `problem` says why
+      NotWritten,  // the settings file was not changed: `failure` says why
+    };
+    Kind kind = Kind::NotWritten;
+    std::optional<Memory> previous;  // Replaced, Deleted: the memory as it was
+    std::string problem;             // Unreadable
+    std::optional<SettingsFailure> failure;  // NotWritten
+  };
+
+  // Stores a memory under a valid name (IsMemoryName) and a value within
+  // its range, both checked by the caller; a value with a fraction of a kHz
+  // is stored with fine tuning, the one search that takes it. Written with
+  // the same safety as every other change, and kept as pending when told
+  // not to wait for a held lock.
+  MemoryChange StoreMemory(const Memory& memory);
+  // Removes the memory of that name (any ASCII case).
+  MemoryChange DeleteMemory(std::string_view name);
+
  private:
   UserSettings(const std::string& filePath, bool createFolder);
   const IniValue* Find(std::string_view group, std::string_view key) const;
   using Edit = std::function<void(IniDocument&)>;
   std::optional<SettingsFailure> Change(Edit edit);
+  using MemoryEdit = std::function<MemoryChange(MemoryList&)>;
+  MemoryChange ChangeMemories(MemoryEdit edit);
   SettingsFailure UnusableFailure() const;
 
   SettingsStore store_;
