@@ -9,6 +9,7 @@
 
 #include "serial/PortFactory.h"
 #include "cli/CalibrateCommand.h"
+#include "cli/MemoryCommand.h"
 #include "text/CommandLine.h"
 #include "cli/ExitCode.h"
 #include "cli/PlanRow.h"
@@ -18,7 +19,9 @@
 #include "cli/TuningOptions.h"
 #include "rigctld/ListenAddress.h"
 #include "settings/UserSettings.h"
+#include "chip/MemoryName.h"
 #include "chip/RequestArgument.h"
+#include "chip/RequestOrMemory.h"
 #include "chip/RequestRange.h"
 #include "chip/TunedRequest.h"
 
@@ -51,8 +54,16 @@ constexpr const char* kDescription =
     "                       the chip was set to SET_KHZ and a counter showed\n"
     "                       MEASURED_KHZ: store the reference that explains it\n"
     "                       for every later run (--reset forgets it)\n"
+    "  memory store NAME KHZ\n"
+    "                       keep KHZ under NAME (--fine: tuned fine, with up to\n"
+    "                       three decimals); an existing NAME's value is replaced\n"
+    "  memory list          the memories in the order stored: name, kHz, fine\n"
+    "  memory delete NAME   remove one\n"
     "\n"
     "Requests are whole kHz from 2000 to 30000 (with --fine up to three decimals).\n"
+    "set, plan and serve --start-khz also take a memory's NAME (1 to 32 ASCII\n"
+    "letters, digits, '-', '_' and '.', the first a letter; case does not matter):\n"
+    "its value, with fine tuning where it was stored so.\n"
     "Exit codes: 0 done, 1 the port, the transfer, the settings file or writing\n"
     "the output failed, 2 bad usage, 128 + n set was stopped by signal n.";
 
@@ -101,7 +112,7 @@ std::vector<CommandLine::Option> Options() {
 
 std::string HelpText(const CommandLine& line) {
   return std::string("Usage: ics307 [options] command [args...]\n") + kDescription + "\n\n" +
-         line.OptionsHelp({{"command", "plan, table, set, serve, ports or calibrate."},
+         line.OptionsHelp({{"command", "plan, table, set, serve, ports, calibrate or memory."},
                            {"args", "The command's arguments."}});
 }
 
@@ -126,14 +137,33 @@ std::optional<std::vector<Hz>> ParseRequests(const std::vector<std::string>& tex
   return requests;
 }
 
+// The same where a memory's name may stand for a frequency: each request
+// with its own search (a memory's fine flag).
+std::optional<std::vector<ResolvedRequest>> ResolveRequests(const std::vector<std::string>& texts,
+                                                            bool fine, const MemoryReading& memories,
+                                                            std::ostream& err) {
+  std::vector<ResolvedRequest> requests;
+  for (const std::string& text : texts) {
+    auto resolved = ResolveRequestOrMemory(text, fine, memories);
+    if (const auto* message = std::get_if<std::string>(&resolved)) {
+      err << "ics307: " << *message << '\n';
+      return std::nullopt;
+    }
+    requests.push_back(std::get<ResolvedRequest>(std::move(resolved)));
+  }
+  return requests;
+}
+
 int RunPlan(const std::vector<std::string>& args, bool json, const TuningMode& mode,
-            std::ostream& out, std::ostream& err) {
+            const MemoryReading& memories, std::ostream& out, std::ostream& err) {
   if (args.empty()) return BadUsage(err, "plan needs at least one request in kHz");
-  const std::optional<std::vector<Hz>> requests = ParseRequests(args, mode.fine, err);
+  const auto requests = ResolveRequests(args, mode.fine, memories, err);
   if (!requests) return kExitBadUsage;
   bool first = true;
-  for (Hz request : *requests) {
-    const PlanRow row(Tune(request, mode));
+  for (const ResolvedRequest& request : *requests) {
+    TuningMode requestMode = mode;
+    requestMode.fine = request.fine;
+    const PlanRow row(Tune(request.hz, requestMode));
     if (json) {
       out << row.Json() << '\n';
     } else {
@@ -189,6 +219,19 @@ struct ServeStart {
   bool noStart = false;
 };
 
+// --start-khz: whole kHz, or a memory's name, whose value the server
+// starts on rounded to whole kHz as it rounds every start.
+std::variant<KHz, std::string> StartKHz(const std::string& text, const MemoryReading& memories) {
+  if (!StartsLikeMemoryName(text)) {
+    const RequestArgument khz = ParseRequestArgument(text);
+    if (!khz.ok()) return khz.message();
+    return khz.khz();
+  }
+  const auto resolved = ResolveRequestOrMemory(text, false, memories);
+  if (const auto* message = std::get_if<std::string>(&resolved)) return *message;
+  return RoundedToKHz(std::get<ResolvedRequest>(resolved).hz);
+}
+
 int RunServe(const std::vector<std::string>& args, PortOptions port, const TuningMode& mode,
              const std::optional<std::string>& listen, const ServeStart& start, bool alwaysSend,
              UserSettings& settings, std::ostream& out, std::ostream& err) {
@@ -203,9 +246,9 @@ int RunServe(const std::vector<std::string>& args, PortOptions port, const Tunin
   options.alwaysSend = alwaysSend;
   if (start.startKHz) {
     if (start.noStart) return BadUsage(err, "--start-khz and --no-start exclude each other");
-    const RequestArgument khz = ParseRequestArgument(*start.startKHz);
-    if (!khz.ok()) return BadUsage(err, "--start-khz: " + khz.message());
-    options.startKHz = khz.khz();
+    const auto khz = StartKHz(*start.startKHz, settings.memories());
+    if (const auto* message = std::get_if<std::string>(&khz)) return BadUsage(err, "--start-khz: " + *message);
+    options.startKHz = std::get<KHz>(khz);
   }
   if (listen) {
     std::string error;
@@ -256,7 +299,7 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
 
   std::vector<std::string> positional = line.positional();
   if (positional.empty()) {
-    return BadUsage(err, "no command given (plan, table, set, serve, ports or calibrate)");
+    return BadUsage(err, "no command given (plan, table, set, serve, ports, calibrate or memory)");
   }
   const std::string command = positional.front();
   positional.erase(positional.begin());
@@ -282,8 +325,12 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
   if (line.isSet(kJson) && command != "plan") {
     return BadUsage(err, "--json belongs to the plan command");
   }
-  if (TuningOptions::AnyGiven(line) && !Searches(command)) {
-    return BadUsage(err, "--fine and --reference-khz belong to plan, table, set, serve and calibrate");
+  if (command == "memory" && TuningOptions::ReferenceGiven(line)) {
+    return BadUsage(err, "--reference-khz belongs to plan, table, set, serve and calibrate");
+  }
+  if (TuningOptions::AnyGiven(line) && !Searches(command) && command != "memory") {
+    return BadUsage(err, "--fine and --reference-khz belong to plan, table, set, serve and calibrate "
+                         "(--fine also to memory store)");
   }
   if (line.isSet(kReset) && command != "calibrate") {
     return BadUsage(err, "--reset belongs to the calibrate command");
@@ -293,9 +340,9 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
     if (!positional.empty()) return BadUsage(err, "ports takes no arguments");
     return PortsCommand().Run(out, err);
   }
-  if (!Searches(command)) {
+  if (!Searches(command) && command != "memory") {
     return BadUsage(err, "unknown command '" + command +
-                             "' (plan, table, set, serve, ports or calibrate)");
+                             "' (plan, table, set, serve, ports, calibrate or memory)");
   }
 
   // A settings file that cannot be used is an error for every command that
@@ -304,6 +351,12 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
   if (const auto& problem = settings->problem()) {
     err << "ics307: " << problem->Message() << '\n';
     return kExitPortFailed;
+  }
+  if (command == "memory") {
+    MemoryCommand::Options options;
+    options.arguments = positional;
+    options.fine = TuningOptions::FineGiven(line);
+    return MemoryCommand(options, *settings).Run(out, err);
   }
   if (command == "calibrate" && line.isSet(kReset)) {
     if (!positional.empty() || TuningOptions::AnyGiven(line)) {
@@ -317,7 +370,9 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
   if (const auto* problem = std::get_if<std::string>(&resolved)) return BadUsage(err, *problem);
   const TuningOptions::Resolved& tuning = std::get<TuningOptions::Resolved>(resolved);
 
-  if (command == "plan") return RunPlan(positional, line.isSet(kJson), tuning.mode, out, err);
+  if (command == "plan") {
+    return RunPlan(positional, line.isSet(kJson), tuning.mode, settings->memories(), out, err);
+  }
   if (command == "table") return RunTable(positional, tuning.mode, out, err);
   if (command == "serve") {
     std::optional<std::string> listen;
@@ -341,12 +396,15 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
   }
 
   if (positional.size() != 1) return BadUsage(err, "set takes exactly one request in kHz");
-  const std::optional<std::vector<Hz>> request = ParseRequests(positional, tuning.mode.fine, err);
+  const auto request = ResolveRequests(positional, tuning.mode.fine, settings->memories(), err);
   if (!request) return kExitBadUsage;
+  // A memory stored with fine tuning is set with it.
+  TuningOptions::Resolved requestTuning = tuning;
+  requestTuning.mode.fine = request->front().fine;
   SetCommand::Options options;
-  options.requestHz = request->front();
-  options.mode = tuning.mode;
-  options.tuning = DescribeTuning(tuning);
+  options.requestHz = request->front().hz;
+  options.mode = requestTuning.mode;
+  options.tuning = DescribeTuning(requestTuning);
   options.port = PortOptionsFrom(line);
   options.trace = line.isSet(kTrace);
   // The emulated chip is not the one on the port: its frequency is not recorded.

@@ -27,7 +27,8 @@ std::vector<CommandLine::Option> TuningOptions::Options() {
   return {
       {kFine, '\0', "",
        "plan, table, set, serve, calibrate: search every legal setting of the chip for the closest "
-       "CLK2; requests may carry up to three decimals (7074.5), readouts show 1 Hz."},
+       "CLK2; requests may carry up to three decimals (7074.5), readouts show 1 Hz. memory store: "
+       "the memory is tuned so."},
       {kReference, '\0', "KHZ",
        "plan, table, set, serve, calibrate: the reference for this run, kHz (5000 to 27000); "
        "overrides a stored calibration."},
@@ -37,6 +38,10 @@ std::vector<CommandLine::Option> TuningOptions::Options() {
 bool TuningOptions::AnyGiven(const CommandLine& line) {
   return line.isSet(kFine) || line.isSet(kReference);
 }
+
+bool TuningOptions::FineGiven(const CommandLine& line) { return line.isSet(kFine); }
+
+bool TuningOptions::ReferenceGiven(const CommandLine& line) { return line.isSet(kReference); }
 
 std::variant<TuningOptions::Resolved, std::string> TuningOptions::Resolve(
     const CommandLine& line, const UserSettings& settings) {

@@ -29,6 +29,8 @@ class TuningOptions {
   static std::vector<CommandLine::Option> Options();
 
   static bool AnyGiven(const CommandLine& line);
+  static bool FineGiven(const CommandLine& line);
+  static bool ReferenceGiven(const CommandLine& line);
 
   // An English message instead when --reference-khz is not a plain decimal
   // within 5000..27000 kHz (it names the value and the range), or when no

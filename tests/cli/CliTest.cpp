@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{{"set", "--simulate"}, "exactly one request"},
         UsageRow{{"set", "3500", "7000", "--simulate"}, "exactly one request"},
         UsageRow{{"set", "1999", "--simulate"}, "\"1999\" kHz is outside the allowed range"},
-        UsageRow{{"set", "abc", "--port", "/dev/ics307-no-such-device"}, "\"abc\" is not a whole number"},
+        UsageRow{{"set", "7abc", "--port", "/dev/ics307-no-such-device"}, "\"7abc\" is not a whole number"},
+        // A text that starts with a letter names a memory.
+        UsageRow{{"set", "abc", "--port", "/dev/ics307-no-such-device"}, "no memory is named \"abc\""},
         UsageRow{{"set", "3500", "--port", "/dev/ics307-no-such-device", "--simulate"}, "exclude each other"},
         UsageRow{{"set", "3500", "--port="}, "--port needs a device name"},
         UsageRow{{"set", "3500", "--port"}, "port"},

@@ -198,6 +198,8 @@ TEST_F(Ics307Home, ServeStartsOnTheLastFrequencyProgrammedElseF1AndFNeverAnswers
        "passed over: the last frequency recorded in", true},
       {"--start-khz", "[programmed]\nkhz=14074\n", {"--start-khz", "10100"}, 10100,
        "start: 10100 kHz, given with --start-khz", true},
+      {"--start-khz with a memory's name", "[memories]\n1\\khz=10136\n1\\name=ft8-30m\nsize=1\n", {"--start-khz", "FT8-30M"},
+       10136, "start: 10136 kHz, given with --start-khz", true},
       {"--no-start", "[programmed]\nkhz=14074\n", {"--no-start"}, 14074,
        "--no-start: nothing programmed at start; f answers 14074 kHz", false},
   };
@@ -261,6 +263,30 @@ std::uint32_t WordFor(int khz) { return WordValue(MakeProgrammingWord(FindDivide
 
 // A set records what it programmed (not on the emulated chip); one that
 // cannot record it still succeeds, with a warning.
+// A memory's name in place of the frequency: its value, with fine tuning
+// where it was stored so, programmed into the emulated chip; an unknown
+// name programs nothing and names the close ones.
+TEST_F(Ics307Home, SetTakesAMemorysName) {
+  const std::string file =
+      "[memories]\n1\\khz=7074\n1\\name=ft8\n2\\fine=true\n2\\khz=7038.601\n2\\name=wspr\nsize=2\n";
+  WriteBytes(Ini(), file);
+  const ChildProcess::Result whole = Run({"set", "FT8", "--simulate"});
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  EXPECT_EQ(whole.out, Run({"set", "7074", "--simulate"}).out);
+  EXPECT_TRUE(Contains(whole.out, "requested: 7074 kHz\n")) << whole.out;
+
+  const ChildProcess::Result fine = Run({"set", "wspr", "--simulate"});
+  ASSERT_EQ(fine.exitCode, 0) << fine.err;
+  EXPECT_EQ(fine.out, Run({"set", "7038.601", "--fine", "--simulate"}).out);
+  EXPECT_TRUE(Contains(fine.out, "tuning: fine tuning\nrequested: 7038.601 kHz\n")) << fine.out;
+
+  const ChildProcess::Result unknown = Run({"set", "ft4", "--simulate"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_TRUE(Contains(unknown.err, "no memory is named \"ft4\"; close names: ft8")) << unknown.err;
+  EXPECT_EQ(ReadBytes(Ini()), file) << "the emulated chip's frequency is not recorded";
+}
+
 TEST_F(Ics307Home, SetRecordsTheFrequencyItProgrammed) {
   FakeSerialPort port;
   ASSERT_TRUE(port.ok());

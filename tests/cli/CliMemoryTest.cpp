@@ -1,0 +1,197 @@
+// ics307 memory store, list and delete, and a memory's name where a
+// frequency goes; run in-process on a settings file in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "InProcessCli.h"
+#include "ScratchDir.h"
+#include "cli/Cli.h"
+#include "cli/ExitCode.h"
+
+namespace ics307 {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class CliMemory : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  std::string Ini() const { return (dir_.path() / "ics307.ini").string(); }
+  Outcome Run(const std::vector<std::string>& args) const { return RunCli(args, Cli(Ini())); }
+  std::string FileText() const {
+    std::ifstream in(Ini(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void Store(const std::string& text) const { std::ofstream(Ini(), std::ios::binary) << text; }
+  // Runs a command that must work, and gives its output.
+  std::string Done(const std::vector<std::string>& args) const {
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.exitCode, kExitDone) << o.err;
+    EXPECT_EQ(o.err, "");
+    return o.out;
+  }
+  ScratchDir dir_;
+};
+
+TEST_F(CliMemory, StoreListReplaceAndDelete) {
+  EXPECT_EQ(Done({"memory", "list"}), "");
+  EXPECT_FALSE(fs::exists(Ini())) << "listing writes nothing";
+
+  EXPECT_EQ(Done({"memory", "store", "ft8", "7074"}), "stored ft8: 7074 kHz\n");
+  EXPECT_EQ(Done({"memory", "store", "WSPR.40m", "7038.601", "--fine"}),
+            "stored WSPR.40m: 7038.601 kHz, fine tuning\n");
+  EXPECT_EQ(Done({"memory", "store", "--fine", "cw", "7030"}), "stored cw: 7030 kHz, fine tuning\n");
+  EXPECT_EQ(Done({"memory", "list"}), "ft8 7074\nWSPR.40m 7038.601 fine\ncw 7030 fine\n");
+
+  // The name keeps its first spelling and its place.
+  EXPECT_EQ(Done({"memory", "store", "wspr.40M", "14095.6", "--fine"}),
+            "replaced the value of WSPR.40m: 14095.6 kHz, fine tuning (was 7038.601 kHz, fine tuning)\n");
+  EXPECT_EQ(Done({"memory", "store", "CW", "7031"}),
+            "replaced the value of cw: 7031 kHz (was 7030 kHz, fine tuning)\n");
+  EXPECT_EQ(Done({"memory", "list"}), "ft8 7074\nWSPR.40m 14095.6 fine\ncw 7031\n");
+
+  EXPECT_EQ(Done({"memory", "delete", "FT8"}), "deleted ft8 (7074 kHz)\n");
+  EXPECT_EQ(Done({"memory", "list"}), "WSPR.40m 14095.6 fine\ncw 7031\n");
+  EXPECT_TRUE(Contains(FileText(), "1\\name=WSPR.40m")) << FileText();
+}
+
+struct RefusedRow {
+  std::vector<std::string> args;
+  std::vector<std::string> parts;  // each in the message
+  friend void PrintTo(const RefusedRow& row, std::ostream* os) {
+    for (const std::string& a : row.args) *os << a << ' ';
+  }
+};
+
+// Exit 2, the reason said, nothing printed and the file as it was.
+TEST_F(CliMemory, RefusalsExitWithTwoAndLeaveTheFile) {
+  const std::string rule = "a memory name has 1 to 32 characters: ASCII letters, digits, '-', '_' and '.', "
+                           "the first a letter";
+  const RefusedRow rows[] = {
+      {{"memory", "store", "ft 8", "7074"}, {"memory store: \"ft 8\" is no memory name", rule}},
+      {{"memory", "store", "8ft", "7074"}, {"\"8ft\" is no memory name", rule}},
+      {{"memory", "store", "_ft8", "7074"}, {"\"_ft8\" is no memory name"}},
+      {{"memory", "store", std::string(33, 'a'), "7074"}, {"is no memory name", rule}},
+      {{"memory", "store", "f\xC3\xA4", "7074"}, {"\"f\\xC3\\xA4\" is no memory name"}},
+      {{"memory", "store", "", "7074"}, {"\"\" is no memory name"}},
+      {{"memory", "store", "ft8", "1999"}, {"\"1999\" kHz is outside the allowed range 2000 to 30000 kHz"}},
+      {{"memory", "store", "ft8", "30001"}, {"outside the allowed range"}},
+      {{"memory", "store", "ft8", "7074.5"}, {"\"7074.5\" is not a whole number of kHz"}},
+      {{"memory", "store", "ft8", "7074.5001", "--fine"}, {"up to three decimals"}},
+      {{"memory", "store", "ft8", "wspr"}, {"\"wspr\" is not a whole number of kHz"}},
+      {{"memory", "store", "ft8"}, {"memory store takes a NAME and a frequency in kHz", "Try 'ics307 --help'"}},
+      {{"memory", "store", "ft8", "7074", "7075"}, {"memory store takes a NAME"}},
+      {{"memory", "delete", "ft4"}, {"memory delete: no memory is named \"ft4\"; close names: ft8"}},
+      {{"memory", "delete", "zz"}, {"no memory is named \"zz\"; no name is close to it"}},
+      {{"memory", "delete", "f t"}, {"\"f t\" is no memory name", rule}},
+      {{"memory", "delete"}, {"memory delete takes one NAME"}},
+      {{"memory", "list", "ft8"}, {"memory list takes no arguments"}},
+      {{"memory", "list", "--fine"}, {"--fine belongs to memory store"}},
+      {{"memory", "delete", "ft8", "--fine"}, {"--fine belongs to memory store"}},
+      {{"memory", "store", "ft8", "7074", "--reference-khz", "20000"},
+       {"--reference-khz belongs to plan, table, set, serve and calibrate"}},
+      {{"memory", "store", "ft8", "7074", "--simulate"}, {"--port, --simulate and --trace belong"}},
+      {{"memory"}, {"memory needs an action: store NAME KHZ, list or delete NAME"}},
+      {{"memory", "rename", "a", "b"}, {"unknown memory action 'rename' (store, list or delete)"}},
+  };
+  Store("[memories]\n1\\khz=7074\n1\\name=ft8\nsize=1\n");
+  const std::string before = FileText();
+  for (const RefusedRow& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row));
+    const Outcome o = Run(row.args);
+    EXPECT_EQ(o.exitCode, kExitBadUsage);
+    EXPECT_EQ(o.out, "");
+    for (const std::string& part : row.parts) EXPECT_TRUE(Contains(o.err, part)) << o.err;
+    EXPECT_EQ(FileText(), before);
+  }
+}
+
+TEST_F(CliMemory, TheTwoHundredAndFirstIsRefused) {
+  std::string file = "[memories]\n";
+  for (int i = 1; i <= 200; ++i) {
+    file += std::to_string(i) + "\\khz=" + std::to_string(2000 + i) + "\n";
+    file += std::to_string(i) + "\\name=m" + std::to_string(i) + "\n";
+  }
+  Store(file + "size=200\n");
+  const std::string before = FileText();
+  const Outcome refused = Run({"memory", "store", "m201", "7074"});
+  EXPECT_EQ(refused.exitCode, kExitBadUsage);
+  EXPECT_TRUE(Contains(refused.err, "200 memories are stored, the most there can be; delete one first"))
+      << refused.err;
+  EXPECT_EQ(FileText(), before);
+  // A stored name still takes a new value.
+  EXPECT_EQ(Done({"memory", "store", "M200", "7074"}), "replaced the value of m200: 7074 kHz (was 2200 kHz)\n");
+  EXPECT_EQ(Done({"memory", "delete", "m1"}), "deleted m1 (2001 kHz)\n");
+  EXPECT_EQ(Done({"memory", "store", "m201", "7074"}), "stored m201: 7074 kHz\n");
+}
+
+TEST_F(CliMemory, ANameStandsForItsFrequencyInPlanAndSet) {
+  Store("[memories]\n1\\khz=7074\n1\\name=ft8\n2\\fine=true\n2\\khz=7038.601\n2\\name=wspr\nsize=2\n");
+  EXPECT_EQ(Done({"plan", "Ft8"}), Done({"plan", "7074"}));
+  EXPECT_EQ(Done({"plan", "--json", "ft8", "3500", "wspr"}),
+            Done({"plan", "--json", "7074", "3500"}) + Done({"plan", "--json", "--fine", "7038.601"}));
+  // The command's fine tuning applies to a memory stored without it.
+  EXPECT_EQ(Done({"plan", "--fine", "ft8"}), Done({"plan", "--fine", "7074"}));
+  EXPECT_EQ(Done({"set", "wspr", "--simulate"}), Done({"set", "7038.601", "--fine", "--simulate"}));
+  EXPECT_EQ(Done({"set", "ft8", "--simulate"}), Done({"set", "7074", "--simulate"}));
+}
+
+TEST_F(CliMemory, NamesAreRefusedWhereTheyDoNotBelongOrAreUnknown) {
+  Store("[memories]\n1\\khz=7074\n1\\name=ft8\n2\\khz=1000\n2\\name=low\nsize=2\n");
+  const RefusedRow rows[] = {
+      {{"plan", "ft9"}, {"no memory is named \"ft9\"; close names: ft8"}},
+      {{"plan", "3500", "ft 8"}, {"\"ft 8\" is no memory name"}},
+      {{"set", "fr8", "--simulate"}, {"close names: ft8"}},
+      {{"serve", "--simulate", "--start-khz", "ft9"}, {"--start-khz: no memory is named \"ft9\""}},
+      // A value outside the range, stored by hand or under a mapping since removed.
+      {{"set", "low", "--simulate"}, {"memory low (1000 kHz) lies outside the allowed range 2000 to 30000 kHz"}},
+      {{"plan", "low"}, {"memory low (1000 kHz)"}},
+      // Not in table or calibrate.
+      {{"table", "ft8", "7075"}, {"\"ft8\" is not a whole number of kHz"}},
+      {{"calibrate", "ft8", "7074.1"}, {"\"ft8\""}},
+  };
+  for (const RefusedRow& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row));
+    const Outcome o = Run(row.args);
+    EXPECT_EQ(o.exitCode, kExitBadUsage);
+    EXPECT_EQ(o.out, "");
+    for (const std::string& part : row.parts) EXPECT_TRUE(Contains(o.err, part)) << o.err;
+  }
+}
+
+TEST_F(CliMemory, BadStoredMemoriesFailWhatNeedsThemAlone) {
+  const std::string file = "[memories]\n1\\khz=7074\n1\\name=ft8\n2\\khz=abc\n2\\name=cw\nsize=2\n";
+  Store(file);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"memory", "list"}, {"memory", "store", "x", "7000"}, {"memory", "delete", "ft8"}, {"set", "ft8", "--simulate"},
+           {"plan", "ft8"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.exitCode, kExitBadUsage);
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(Contains(o.err, "the memories stored in " + Ini() + " cannot be used: 2\\khz=\"abc\""))
+        << o.err;
+    EXPECT_EQ(FileText(), file);
+  }
+  EXPECT_EQ(Done({"plan", "7074"}), Done({"plan", "7074", "--reference-khz", "20000"}));
+}
+
+TEST_F(CliMemory, ASettingsFileThatCannotBeUsedFailsWithOne) {
+  fs::create_directory(Ini());
+  const Outcome o = Run({"memory", "list"});
+  EXPECT_EQ(o.exitCode, kExitPortFailed);
+  EXPECT_TRUE(Contains(o.err, Ini())) << o.err;
+}
+
+}  // namespace
+}  // namespace ics307
