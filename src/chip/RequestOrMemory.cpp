@@ -1,8 +1,8 @@
 #include "chip/RequestOrMemory.h"
 
+#include "chip/DialArgument.h"
 #include "chip/MemoryName.h"
 #include "chip/ReadoutText.h"
-#include "chip/RequestArgument.h"
 #include "chip/RequestRange.h"
 #include "text/QuotedText.h"
 
@@ -41,7 +41,7 @@ std::variant<ResolvedRequest, std::string> ResolveRequestOrMemory(std::string_vi
                                                                   const MemoryReading& memories,
                                                                   const DialMapping& mapping) {
   if (!StartsLikeMemoryName(text)) {
-    const RequestArgument request = ParseRequestArgument(text, fine);
+    const RequestArgument request = ParseDialArgument(text, fine, mapping);
     if (!request.ok()) return request.message();
     return ResolvedRequest{request.hz(), fine, std::nullopt};
   }

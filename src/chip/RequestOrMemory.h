@@ -25,8 +25,8 @@ struct ResolvedRequest {
 // Reads `text` where a command or a window takes a frequency. A text that
 // starts with a letter names a memory: its value, with fine tuning when the
 // caller asks for it (`fine`) or the memory was stored with it. Any other
-// text is a frequency as ParseRequestArgument reads it for `fine`, with its
-// messages unchanged.
+// text is a frequency as ParseDialArgument reads it for `fine` under the
+// mapping (under the identity ParseRequestArgument), messages unchanged.
 //
 // Refused with an English message: a text that starts with a letter but
 // breaks the name rule (the rule said), an unknown name (with up to three

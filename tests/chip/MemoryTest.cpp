@@ -281,6 +281,14 @@ TEST(RequestOrMemory, UnderAMappingAMemoryIsADialCheckedAgainstTheDialRange) {
   ASSERT_TRUE(std::holds_alternative<ResolvedRequest>(low)) << std::get<std::string>(low);
   EXPECT_EQ(std::get<ResolvedRequest>(low).hz, Hz(1000000)) << "the dial, not its CLK2";
 
+  // A number is a dial too, held to the dial range with the mapping's message.
+  const auto number = ResolveRequestOrMemory("1000", false, memories, mapping);
+  ASSERT_TRUE(std::holds_alternative<ResolvedRequest>(number)) << std::get<std::string>(number);
+  EXPECT_EQ(std::get<ResolvedRequest>(number).hz, Hz(1000000));
+  const auto beyond = ResolveRequestOrMemory("21001", false, memories, mapping);
+  ASSERT_TRUE(std::holds_alternative<std::string>(beyond));
+  EXPECT_TRUE(Contains(std::get<std::string>(beyond), "dial 21001 kHz")) << std::get<std::string>(beyond);
+
   const auto high = ResolveRequestOrMemory("high", false, memories, mapping);
   ASSERT_TRUE(std::holds_alternative<std::string>(high));
   const std::string& message = std::get<std::string>(high);
