@@ -6,9 +6,11 @@
 #include "chip/MemoryList.h"
 #include "chip/MemoryName.h"
 #include "chip/ReadoutText.h"
+#include "chip/DialArgument.h"
 #include "chip/RequestArgument.h"
 #include "chip/RequestOrMemory.h"
 #include "cli/ExitCode.h"
+#include "settings/MappingChoice.h"
 #include "settings/UserSettings.h"
 
 namespace ics307 {
@@ -59,7 +61,13 @@ int MemoryCommand::Run(std::ostream& out, std::ostream& err) const {
 int MemoryCommand::Store(std::ostream& out, std::ostream& err) const {
   const std::string& name = options_.arguments[1];
   if (!IsMemoryName(name)) return Refused(err, "store", BadMemoryNameMessage(name));
-  const RequestArgument value = ParseRequestArgument(options_.arguments[2], options_.fine);
+  // Under a dial mapping a memory is a dial, held to the dial range.
+  const MappingChoice mapping = ChooseMapping(MappingOverrides{}, settings_);
+  if (mapping.storedProblem) {
+    err << "ics307: memory store: " << *mapping.storedProblem << '\n';
+    return kExitPortFailed;
+  }
+  const RequestArgument value = ParseDialArgument(options_.arguments[2], options_.fine, mapping.mapping);
   if (!value.ok()) return Refused(err, "store", value.message());
   const Memory memory{name, value.hz(), options_.fine};
   const UserSettings::MemoryChange change = settings_.StoreMemory(memory);

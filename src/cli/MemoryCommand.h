@@ -21,9 +21,10 @@ class MemoryCommand {
   MemoryCommand(Options options, UserSettings& settings)
       : options_(std::move(options)), settings_(settings) {}
 
-  // Returns an ExitCode: 2 for a bad name or value, a 201st memory, an
-  // unknown name (with close names) or stored memories that cannot be used;
-  // 1 when the file cannot be written.
+  // Returns an ExitCode: 2 for a bad name or value (outside the range, or
+  // under a stored dial mapping the dial range), a 201st memory, an unknown
+  // name (with close names) or stored memories that cannot be used; 1 when
+  // the file cannot be written or its stored mapping cannot be used.
   int Run(std::ostream& out, std::ostream& err) const;
 
  private:

@@ -186,6 +186,39 @@ TEST_F(CliMemory, BadStoredMemoriesFailWhatNeedsThemAlone) {
   EXPECT_EQ(Done({"plan", "7074"}), Done({"plan", "7074", "--reference-khz", "20000"}));
 }
 
+// Under a dial mapping a memory is a dial: stored and used within the dial
+// range, and refused outside it naming the dial and the CLK2 it would need.
+TEST_F(CliMemory, UnderADialMappingMemoriesAreDials) {
+  Done({"mapping", "--offset-khz", "9000"});  // CLK2 = dial + 9000 kHz: dials 1 to 21000 kHz
+  EXPECT_EQ(Done({"memory", "store", "if", "1000"}), "stored if: 1000 kHz\n");
+  EXPECT_EQ(Done({"memory", "store", "top", "21000"}), "stored top: 21000 kHz\n");
+  const Outcome outside = Run({"memory", "store", "over", "21001"});
+  EXPECT_EQ(outside.exitCode, kExitBadUsage);
+  EXPECT_TRUE(Contains(outside.err, "dial 21001 kHz")) << outside.err;
+  EXPECT_TRUE(Contains(outside.err, "CLK2 30001 kHz")) << outside.err;
+  EXPECT_EQ(Done({"memory", "list"}), "if 1000\ntop 21000\n");
+
+  const Outcome plan = Run({"plan", "if"});
+  EXPECT_EQ(plan.exitCode, kExitDone) << plan.err;
+  EXPECT_EQ(plan.out, Run({"plan", "1000"}).out);
+  EXPECT_TRUE(Contains(plan.err, "CLK2 = dial + 9000 kHz")) << plan.err;
+  EXPECT_TRUE(Contains(plan.out, "10000")) << "the dial's CLK2: " << plan.out;
+  const Outcome set = Run({"set", "IF", "--simulate"});
+  EXPECT_EQ(set.exitCode, kExitDone) << set.err;
+  EXPECT_EQ(set.out, Run({"set", "1000", "--simulate"}).out);
+
+  // Another mapping later: the stored dial now lies outside its range.
+  Done({"mapping", "--offset-khz", "12000"});  // dials 1 to 18000 kHz
+  const Outcome stale = Run({"set", "top", "--simulate"});
+  EXPECT_EQ(stale.exitCode, kExitBadUsage);
+  EXPECT_EQ(stale.out, "");
+  EXPECT_TRUE(Contains(stale.err, "memory top (21000 kHz)")) << stale.err;
+  EXPECT_TRUE(Contains(stale.err, "dial 21000 kHz")) << stale.err;
+  EXPECT_TRUE(Contains(stale.err, "CLK2 33000 kHz")) << stale.err;
+  // The mapping's options belong to the commands that tune.
+  EXPECT_EQ(Run({"memory", "store", "x", "1000", "--offset-khz", "0"}).exitCode, kExitBadUsage);
+}
+
 TEST_F(CliMemory, ASettingsFileThatCannotBeUsedFailsWithOne) {
   fs::create_directory(Ini());
   const Outcome o = Run({"memory", "list"});
