@@ -26,10 +26,10 @@ constexpr const char* kReference = "reference-khz";
 std::vector<CommandLine::Option> TuningOptions::Options() {
   return {
       {kFine, '\0', "",
-       "plan, table, set, serve, calibrate: search every legal setting of the chip for the closest "
+       "plan, table, set, sweep, serve, calibrate: search every legal setting of the chip for the closest "
        "CLK2; requests may carry up to three decimals (7074.5), readouts show 1 Hz."},
       {kReference, '\0', "KHZ",
-       "plan, table, set, serve, calibrate: the reference for this run, kHz (5000 to 27000); "
+       "plan, table, set, sweep, serve, calibrate: the reference for this run, kHz (5000 to 27000); "
        "overrides a stored calibration."},
   };
 }
