@@ -67,8 +67,10 @@ struct Transfer {
 
 std::vector<Transfer> Transfers(const LineLog& log) {
   std::vector<Transfer> transfers;
+  int dtr = -1;
   for (const LineLog::Event& e : log.events()) {
-    if (e.line != LineOp::DTR) continue;
+    if (e.line != LineOp::DTR || e.level == dtr) continue;  // no change
+    dtr = e.level;
     if (e.level == 0) transfers.push_back({e.ns, 0});
     if (e.level == 1 && !transfers.empty()) transfers.back().latchedNs = e.ns;
   }
@@ -158,10 +160,18 @@ TEST_P(SweepProcessStopped, FinishesTheWordUnderWayAndEnds) {
                                             "--dwell-ms", "0", "--csv", "--port", port.device()},
                                            port.Environment(0, 2'000));
   ASSERT_TRUE(child.started());
-  // Until the second word is under way (a guard against hanging, not a speed check).
+  // Until the second word is under way: the first latched, ten settings
+  // more (a guard against hanging, not a speed check).
   const auto settings = [&] { return LineLog::Read(port.logPath()).events().size(); };
-  for (int i = 0; i < 3000 && settings() < 90; ++i) ::usleep(10'000);
-  ASSERT_GE(settings(), 90u);
+  std::size_t first = 0;
+  for (int i = 0; i < 3000 && first == 0; ++i) {
+    const LineLog now = LineLog::Read(port.logPath());
+    if (!now.ReplayIntoFreshChip().words.empty()) first = now.events().size();
+    ::usleep(10'000);
+  }
+  ASSERT_GT(first, 0u);
+  for (int i = 0; i < 3000 && settings() < first + 10; ++i) ::usleep(10'000);
+  ASSERT_GE(settings(), first + 10);
   ASSERT_TRUE(child.Signal(row.signal));
   ASSERT_TRUE(child.Signal(row.signal)) << "a second signal changes nothing";
   const ChildProcess::Result r = child.Finish();

@@ -387,10 +387,14 @@ TEST_F(WineComPort, SweepLatchesEveryWordInOrderWithTheDwellBetween) {
   EXPECT_EQ(latches.words, expected);
   ASSERT_EQ(rows.size(), expected.size()) << r.out;
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], Hex(expected[i])) << i;
+  // From each rise of DTR (a latch) to its next fall (the next word's
+  // start); a setting at the level DTR has already is no change.
   std::int64_t latchedNs = -1;
+  int dtr = -1;
   int gaps = 0;
   for (const LineLog::Event& e : lines.events()) {
-    if (e.line != LineOp::DTR) continue;
+    if (e.line != LineOp::DTR || e.level == dtr) continue;
+    dtr = e.level;
     if (e.level == 1) latchedNs = e.ns;
     if (e.level == 0 && latchedNs >= 0) {
       EXPECT_GE(e.ns - latchedNs, 30'000'000) << "dwell before word " << gaps + 2;
@@ -407,9 +411,17 @@ TEST_F(WineComPort, SweepStoppedByCtrlCFinishesTheWordUnderWay) {
                                  "--csv", "--port", "COM1"},
                                 {{"ICS307_FAKE_LINES_LATENCY_US", "20000"}});
   ASSERT_TRUE(child.started());
-  // Until the second word is under way (a guard against a hang, not a speed check).
-  for (int i = 0; i < 6000 && LineLog::Read(log()).events().size() < 90; ++i) ::usleep(10'000);
-  ASSERT_GE(LineLog::Read(log()).events().size(), 90u);
+  // Until the second word is under way: the first latched, ten settings
+  // more (a guard against a hang, not a speed check).
+  std::size_t settings = 0;
+  for (int i = 0; i < 6000 && settings == 0; ++i) {
+    const LineLog now = LineLog::Read(log());
+    if (!now.ReplayIntoFreshChip().words.empty()) settings = now.events().size();
+    ::usleep(10'000);
+  }
+  ASSERT_GT(settings, 0u);
+  for (int i = 0; i < 6000 && LineLog::Read(log()).events().size() < settings + 10; ++i) ::usleep(10'000);
+  ASSERT_GE(LineLog::Read(log()).events().size(), settings + 10);
   ASSERT_TRUE(child.Signal(SIGINT));
   ASSERT_TRUE(child.Signal(SIGINT));
   const Run r = FinishExe(child);
