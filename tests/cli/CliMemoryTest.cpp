@@ -2,6 +2,7 @@
 // frequency goes; run in-process on a settings file in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -99,7 +100,7 @@ TEST_F(CliMemory, RefusalsExitWithTwoAndLeaveTheFile) {
       {{"memory", "list", "--fine"}, {"--fine belongs to memory store"}},
       {{"memory", "delete", "ft8", "--fine"}, {"--fine belongs to memory store"}},
       {{"memory", "store", "ft8", "7074", "--reference-khz", "20000"},
-       {"--reference-khz belongs to plan, table, set, serve and calibrate"}},
+       {"--reference-khz belongs to plan, table, set, sweep, serve and calibrate"}},
       {{"memory", "store", "ft8", "7074", "--simulate"}, {"--port, --simulate and --trace belong"}},
       {{"memory"}, {"memory needs an action: store NAME KHZ, list or delete NAME"}},
       {{"memory", "rename", "a", "b"}, {"unknown memory action 'rename' (store, list or delete)"}},
@@ -144,6 +145,51 @@ TEST_F(CliMemory, ANameStandsForItsFrequencyInPlanAndSet) {
   EXPECT_EQ(Done({"plan", "--fine", "ft8"}), Done({"plan", "--fine", "7074"}));
   EXPECT_EQ(Done({"set", "wspr", "--simulate"}), Done({"set", "7038.601", "--fine", "--simulate"}));
   EXPECT_EQ(Done({"set", "ft8", "--simulate"}), Done({"set", "7074", "--simulate"}));
+}
+
+// A sweep's CSV without its time column, which differs from run to run.
+std::string WithoutTimes(const std::string& csv) {
+  std::string kept;
+  std::size_t at = 0;
+  while (at < csv.size()) {
+    std::size_t end = csv.find('\n', at);
+    if (end == std::string::npos) end = csv.size();
+    const std::string line = csv.substr(at, end - at);
+    const std::size_t second = line.find(',', line.find(',') + 1);
+    const std::size_t third = second == std::string::npos ? std::string::npos : line.find(',', second + 1);
+    kept += (third == std::string::npos ? line : line.substr(0, second) + line.substr(third)) + "\n";
+    at = end + 1;
+  }
+  return kept;
+}
+
+TEST_F(CliMemory, SweepTakesNamesForFromAndTo) {
+  Store("[memories]\n1\\khz=7074\n1\\name=ft8\n2\\khz=7072\n2\\name=cw\n"
+        "3\\fine=true\n3\\khz=7074.5\n3\\name=wspr\n4\\fine=true\n4\\khz=7074.502\n4\\name=w2\nsize=4\n");
+  const std::vector<std::string> options = {"--simulate", "--dwell-ms", "0", "--csv"};
+  const auto sweep = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "sweep");
+    args.insert(args.end(), options.begin(), options.end());
+    return Run(args);
+  };
+  const Outcome named = sweep({"FT8", "cw", "1"});
+  ASSERT_EQ(named.exitCode, kExitDone) << named.err;
+  const Outcome numbers = sweep({"7074", "7072", "1"});
+  EXPECT_EQ(WithoutTimes(named.out), WithoutTimes(numbers.out));
+  EXPECT_EQ(std::count(named.out.begin(), named.out.end(), '\n'), 4) << named.out;
+
+  // Ends stored with fine tuning make the sweep fine, as --fine would.
+  const Outcome fine = sweep({"wspr", "w2", "0.001"});
+  ASSERT_EQ(fine.exitCode, kExitDone) << fine.err;
+  const Outcome fineNumbers = sweep({"7074.5", "7074.502", "0.001", "--fine"});
+  EXPECT_EQ(WithoutTimes(fine.out), WithoutTimes(fineNumbers.out));
+  EXPECT_EQ(fine.err, "tuning: fine tuning\n");
+  EXPECT_TRUE(Contains(fine.out, ",7074.502,")) << fine.out;
+
+  const Outcome unknown = sweep({"ft8", "cx", "1"});
+  EXPECT_EQ(unknown.exitCode, kExitBadUsage);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_TRUE(Contains(unknown.err, "sweep TO: no memory is named \"cx\"; close names: cw")) << unknown.err;
 }
 
 TEST_F(CliMemory, NamesAreRefusedWhereTheyDoNotBelongOrAreUnknown) {
@@ -206,6 +252,16 @@ TEST_F(CliMemory, UnderADialMappingMemoriesAreDials) {
   const Outcome set = Run({"set", "IF", "--simulate"});
   EXPECT_EQ(set.exitCode, kExitDone) << set.err;
   EXPECT_EQ(set.out, Run({"set", "1000", "--simulate"}).out);
+
+  // A sweep's ends are dials too, and so are its rows' requests; CLK2 is dial + 9000 kHz.
+  const Outcome sweep = Run({"sweep", "if", "1001", "1", "--simulate", "--dwell-ms", "0", "--csv"});
+  EXPECT_EQ(sweep.exitCode, kExitDone) << sweep.err;
+  EXPECT_TRUE(Contains(sweep.err, "CLK2 = dial + 9000 kHz")) << sweep.err;
+  EXPECT_TRUE(Contains(sweep.out, "\n1,1,")) << sweep.out;
+  EXPECT_TRUE(Contains(sweep.out, ",1000,1000,10000,")) << sweep.out;
+  // 10001 kHz of CLK2 gets the default search's word for 10000 kHz, and the dial shows it.
+  EXPECT_TRUE(Contains(sweep.out, "\n2,1,")) << sweep.out;
+  EXPECT_TRUE(Contains(sweep.out, ",1001,1000,10000,")) << sweep.out;
 
   // Another mapping later: the stored dial now lies outside its range.
   Done({"mapping", "--offset-khz", "12000"});  // dials 1 to 18000 kHz
