@@ -151,13 +151,9 @@ TEST_F(MemoriesFile, AFileOfTheVersionBeforeReadsAndWritesUnchanged) {
   for (const std::string name : {"window-and-calibration.ini", "calibrated.ini", "window-after-reset.ini",
                                  "window-odd-presets.ini", "window-control-presets.ini", ""}) {
     SCOPED_TRACE(name.empty() ? "every group of the version before" : name);
-    if (name.empty()) {
-      WriteBytes(Ini(), AsWrittenHere(before));
-    } else {
-      fs::remove(Ini());
-      fs::copy_file(fs::path(ICS307_SETTINGS_FILES) / name, Ini());
-    }
-    const std::string original = ReadBytes(Ini());
+    // The file's text with LF line ends; written with the platform's.
+    const std::string original = name.empty() ? before : ReadBytes(fs::path(ICS307_SETTINGS_FILES) / name);
+    WriteBytes(Ini(), AsWrittenHere(original));
     UserSettings settings(Ini().string());
     const auto reference = settings.referenceText();
     const auto preset1 = settings.presetText(1);
@@ -179,7 +175,7 @@ TEST_F(MemoriesFile, AFileOfTheVersionBeforeReadsAndWritesUnchanged) {
       EXPECT_TRUE(with.remote());
     }
     ASSERT_EQ(settings.DeleteMemory("ft8").kind, Kind::Deleted);
-    EXPECT_EQ(ReadBytes(Ini()), original);
+    EXPECT_EQ(ReadBytes(Ini()), AsWrittenHere(original));
   }
 }
 
