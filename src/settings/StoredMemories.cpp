@@ -109,7 +109,7 @@ class Reader {
     if (value == nullptr) {
       problem = ShownKey(key) + " is missing";
     } else if (value->kind != IniValue::Kind::Text) {
-      problem = ShownKey(key) + "=" + value->text + " is no single value";
+      problem = ShownKey(key) + "=" + QuotedText(value->text) + " is no single value";
       return nullptr;
     }
     return value;

@@ -193,7 +193,7 @@ TEST_F(MemoriesFile, BadStoredMemoriesAreAProblemThatNamesTheKeyAndNothingIsWrit
       {"size=1\n1\\name=ft8\n", {"1\\khz is missing", nullptr, nullptr}},
       {"size=1\n1\\name=\"ft 8\"\n1\\khz=7074\n", {"1\\name=\"ft 8\" is no memory name", "1 to 32", nullptr}},
       {"size=1\n1\\name=8ft\n1\\khz=7074\n", {"\"8ft\" is no memory name", nullptr, nullptr}},
-      {"size=1\n1\\name=a, b\n1\\khz=7074\n", {"1\\name=a, b is no single value", nullptr, nullptr}},
+      {"size=1\n1\\name=a, b\n1\\khz=7074\n", {"1\\name=\"a, b\" is no single value", nullptr, nullptr}},
       {"size=2\n1\\name=ft8\n1\\khz=7074\n2\\name=FT8\n2\\khz=7075\n",
        {"2\\name=FT8 repeats the name ft8", nullptr, nullptr}},
       {"size=1\n1\\name=ft8\n1\\khz=abc\n",
