@@ -119,9 +119,9 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     ServeLog log(err);
     EngineRigTarget::Reports reports = log.Reports();
     reports.finished = [logged = reports.finished, &programmed](const TransferReport& report,
-                                                                const SetResult& result) {
+                                                                const SetResult& result, Hz dial) {
       if (result.outcome == SetResult::Outcome::Programmed) programmed = report.requestHz;
-      if (logged) logged(report, result);
+      if (logged) logged(report, result, dial);
     };
     // Everything below runs on this thread: the server, the target's
     // answers, the log's calls and the stop.
