@@ -209,27 +209,30 @@ PortOptions PortOptionsFrom(const CommandLine& line) {
   return options;
 }
 
-// --start-khz and --no-start, when given: whole kHz within the range, and not both.
+// --start-khz and --no-start, when given: whole kHz within the (dial) range, and not both.
 struct ServeStart {
   std::optional<std::string> startKHz;
   bool noStart = false;
 };
 
 int RunServe(const std::vector<std::string>& args, PortOptions port, const TuningMode& mode,
-             const std::optional<std::string>& listen, const ServeStart& start, bool alwaysSend,
-             UserSettings& settings, std::ostream& out, std::ostream& err) {
+             const DialMapping& mapping, const std::optional<std::string>& listen,
+             const ServeStart& start, bool alwaysSend, UserSettings& settings, std::ostream& out,
+             std::ostream& err) {
   if (!args.empty()) return BadUsage(err, "serve takes no arguments, only options");
   if (const auto error = PortOptionsError(port)) return BadUsage(err, *error);
   ServeCommand::Options options;
   options.port = std::move(port);
   options.port.referenceKHz = mode.referenceKHz;
   options.mode = mode;
+  options.mapping = mapping;
   options.settings = &settings;
   options.noStart = start.noStart;
   options.alwaysSend = alwaysSend;
   if (start.startKHz) {
     if (start.noStart) return BadUsage(err, "--start-khz and --no-start exclude each other");
-    const RequestArgument khz = ParseRequestArgument(*start.startKHz);
+    // Under a mapping a dial: one outside the dial range is refused with the CLK2 it would need.
+    const RequestArgument khz = ParseDialArgument(*start.startKHz, false, mapping);
     if (!khz.ok()) return BadUsage(err, "--start-khz: " + khz.message());
     options.startKHz = khz.khz();
   }
@@ -383,7 +386,7 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
     ServeStart start;
     if (line.isSet(kStartKHz)) start.startKHz = line.value(kStartKHz);
     start.noStart = line.isSet(kNoStart);
-    return RunServe(positional, PortOptionsFrom(line), tuning.mode, listen, start,
+    return RunServe(positional, PortOptionsFrom(line), tuning.mode, tuning.mapping, listen, start,
                     line.isSet(kAlwaysSend), *settings, out, err);
   }
 
