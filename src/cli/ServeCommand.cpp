@@ -76,9 +76,13 @@ std::string StartSource(const ServeCommand::Options& options, const StartFrequen
       return "the last frequency programmed here (" + start.recorded + " kHz" +
              (start.recordedFine ? ", fine tuning" : "") + ")";
     case StartFrequency::Source::Preset: return "the f1 preset";
-    case StartFrequency::Source::FirstPreset:
-      return options.mapping.identity() ? "f1 as the window first shows it"
-                                        : "f1 as the window first shows it, held to the dial range";
+    case StartFrequency::Source::FirstPreset: {
+      // Under a mapping it gives way to the dial range's nearest end when it lies outside.
+      const DialRange& range = options.mapping.range();
+      const bool atAnEnd = start.khz == range.lowKHz || start.khz == range.highKHz;
+      return std::string("f1 as the window first shows it") +
+             (options.mapping.identity() || !atAnEnd ? "" : ", held to the dial range");
+    }
   }
   return "?";
 }
