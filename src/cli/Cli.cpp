@@ -12,6 +12,7 @@
 #include "text/CommandLine.h"
 #include "text/QuotedText.h"
 #include "cli/ExitCode.h"
+#include "cli/MappingCommand.h"
 #include "cli/PlanRow.h"
 #include "cli/PortsCommand.h"
 #include "cli/ServeCommand.h"
@@ -20,10 +21,12 @@
 #include "cli/TuningOptions.h"
 #include "rigctld/ListenAddress.h"
 #include "settings/UserSettings.h"
+#include "chip/DialArgument.h"
 #include "chip/RequestArgument.h"
 #include "chip/RequestRange.h"
 #include "chip/StepArgument.h"
 #include "chip/SweepPlan.h"
+#include "chip/TunedDial.h"
 #include "chip/TunedRequest.h"
 
 #ifndef ICS307_VERSION
@@ -60,8 +63,12 @@ constexpr const char* kDescription =
     "                       the chip was set to SET_KHZ and a counter showed\n"
     "                       MEASURED_KHZ: store the reference that explains it\n"
     "                       for every later run (--reset forgets it)\n"
+    "  mapping              the stored dial mapping, CLK2 = multiplier x (dial +\n"
+    "                       offset), for a radio's dial; --offset-khz and\n"
+    "                       --multiplier store it, --reset removes it\n"
     "\n"
-    "Requests are whole kHz from 2000 to 30000 (with --fine up to three decimals).\n"
+    "Requests are whole kHz from 2000 to 30000 (with --fine up to three decimals);\n"
+    "under a dial mapping plan, table, set and serve take dial frequencies.\n"
     "Exit codes: 0 done, 1 the port, the transfer, the settings file or writing\n"
     "the output failed, 2 bad usage, 128 + n set or sweep was stopped by signal n.";
 
@@ -103,7 +110,7 @@ std::vector<CommandLine::Option> Options() {
       {kCsv, '\0', "",
        "sweep: print the rows as CSV, header step,pass,time_s,requested_khz,achieved_khz,"
        "clk2_khz,word."},
-      {kReset, '\0', "", "calibrate: forget the stored calibration."},
+      {kReset, '\0', "", "calibrate: forget the stored calibration; mapping: remove the stored mapping."},
       {kListen, '\0', "HOST:PORT", "serve: listen on HOST:PORT instead of 127.0.0.1:4532."},
       {kStartKHz, '\0', "KHZ",
        "serve: program KHZ (whole kHz) once the port is open, instead of the last frequency "
@@ -121,7 +128,7 @@ std::vector<CommandLine::Option> Options() {
 
 std::string HelpText(const CommandLine& line) {
   return std::string("Usage: ics307 [options] command [args...]\n") + kDescription + "\n\n" +
-         line.OptionsHelp({{"command", "plan, table, set, sweep, serve, ports or calibrate."},
+         line.OptionsHelp({{"command", "plan, table, set, sweep, serve, ports, calibrate or mapping."},
                            {"args", "The command's arguments."}});
 }
 
@@ -131,12 +138,14 @@ int BadUsage(std::ostream& err, const std::string& message) {
 }
 
 // Every request argument checked before anything runs; the first bad one is
-// reported. `fine` lets the requests carry three decimals.
+// reported. `fine` lets the requests carry three decimals. Under a mapping
+// they are dials, held to its dial range.
 std::optional<std::vector<Hz>> ParseRequests(const std::vector<std::string>& texts, bool fine,
-                                             std::ostream& err) {
+                                             std::ostream& err,
+                                             const DialMapping& mapping = DialMapping()) {
   std::vector<Hz> requests;
   for (const std::string& text : texts) {
-    const RequestArgument r = ParseRequestArgument(text, fine);
+    const RequestArgument r = ParseDialArgument(text, fine, mapping);
     if (!r.ok()) {
       err << "ics307: " << r.message() << '\n';
       return std::nullopt;
@@ -146,14 +155,28 @@ std::optional<std::vector<Hz>> ParseRequests(const std::vector<std::string>& tex
   return requests;
 }
 
+// A dial's row under a mapping that is not the identity; otherwise the
+// request's, as it has always been. The dial lies within the range.
+PlanRow RowFor(Hz request, const TuningMode& mode, const DialMapping& mapping) {
+  if (mapping.identity()) return PlanRow(Tune(request, mode));
+  return PlanRow(std::get<TunedDial>(TuneDial(request, mapping, mode)), mapping);
+}
+
+// Under a mapping, one line on standard error names it; standard output
+// stays what scripts read.
+void TellMapping(const DialMapping& mapping, std::ostream& err) {
+  if (!mapping.identity()) err << mapping.Line() << '\n';
+}
+
 int RunPlan(const std::vector<std::string>& args, bool json, const TuningMode& mode,
-            std::ostream& out, std::ostream& err) {
+            const DialMapping& mapping, std::ostream& out, std::ostream& err) {
   if (args.empty()) return BadUsage(err, "plan needs at least one request in kHz");
-  const std::optional<std::vector<Hz>> requests = ParseRequests(args, mode.fine, err);
+  const std::optional<std::vector<Hz>> requests = ParseRequests(args, mode.fine, err, mapping);
   if (!requests) return kExitBadUsage;
+  TellMapping(mapping, err);
   bool first = true;
   for (Hz request : *requests) {
-    const PlanRow row(Tune(request, mode));
+    const PlanRow row = RowFor(request, mode, mapping);
     if (json) {
       out << row.Json() << '\n';
     } else {
@@ -165,13 +188,14 @@ int RunPlan(const std::vector<std::string>& args, bool json, const TuningMode& m
   return kExitDone;
 }
 
-// One row for every whole kHz, in either search.
-int RunTable(const std::vector<std::string>& args, const TuningMode& mode, std::ostream& out,
-             std::ostream& err) {
-  KHz from = kMinRequestKHz;
-  KHz to = kMaxRequestKHz;
+// One row for every whole kHz, in either search; under a mapping for every
+// whole kHz of dial, over the dial range unless FROM and TO say otherwise.
+int RunTable(const std::vector<std::string>& args, const TuningMode& mode,
+             const DialMapping& mapping, std::ostream& out, std::ostream& err) {
+  KHz from = mapping.range().lowKHz;  // the identity's: 2000 to 30000 kHz
+  KHz to = mapping.range().highKHz;
   if (args.size() == 2) {
-    const std::optional<std::vector<Hz>> bounds = ParseRequests(args, false, err);
+    const std::optional<std::vector<Hz>> bounds = ParseRequests(args, false, err, mapping);
     if (!bounds) return kExitBadUsage;
     from = RoundedToKHz((*bounds)[0]);  // whole kHz already
     to = RoundedToKHz((*bounds)[1]);
@@ -179,10 +203,12 @@ int RunTable(const std::vector<std::string>& args, const TuningMode& mode, std::
   } else if (!args.empty()) {
     return BadUsage(err, "table takes no arguments or two: FROM TO");
   }
+  TellMapping(mapping, err);
   // Written in blocks: 28001 rows through one stream call each is needlessly slow.
-  std::string block = std::string(PlanRow::CsvHeader()) + '\n';
+  std::string block =
+      (mapping.identity() ? std::string(PlanRow::CsvHeader()) : PlanRow::MappedCsvHeader()) + '\n';
   for (int request = from.count(); request <= to.count(); ++request) {
-    block += PlanRow(Tune(KHz(request).hz(), mode)).CsvRow();
+    block += RowFor(KHz(request).hz(), mode, mapping).CsvRow();
     block += '\n';
     if (block.size() > 64 * 1024) {
       out << block;
@@ -312,6 +338,18 @@ int RunSweep(const std::vector<std::string>& args, const CommandLine& line,
   return SweepCommand(std::get<SweepPlan>(plan), options).Run(out, err);
 }
 
+// The commands a dial mapping applies to, and the one that stores it.
+bool Maps(const std::string& command) {
+  return command == "plan" || command == "table" || command == "set" || command == "serve" ||
+         command == "mapping";
+}
+
+int Refuse(std::ostream& err, const TuningOptions::Refusal& refusal) {
+  if (refusal.exitCode == kExitBadUsage) return BadUsage(err, refusal.message);
+  err << "ics307: " << refusal.message << '\n';
+  return refusal.exitCode;
+}
+
 // A negative number stands where an option could: told as the request or
 // the calibration value it was meant as, before any other fault of the line.
 int RefuseNegative(const CommandLine& line, std::ostream& err) {
@@ -351,7 +389,7 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
 
   std::vector<std::string> positional = line.positional();
   if (positional.empty()) {
-    return BadUsage(err, "no command given (plan, table, set, sweep, serve, ports or calibrate)");
+    return BadUsage(err, "no command given (plan, table, set, sweep, serve, ports, calibrate or mapping)");
   }
   const std::string command = positional.front();
   positional.erase(positional.begin());
@@ -384,17 +422,20 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
     return BadUsage(err,
                     "--fine and --reference-khz belong to plan, table, set, sweep, serve and calibrate");
   }
-  if (line.isSet(kReset) && command != "calibrate") {
-    return BadUsage(err, "--reset belongs to the calibrate command");
+  if (TuningOptions::MappingGiven(line) && !Maps(command)) {
+    return BadUsage(err, "--offset-khz and --multiplier belong to plan, table, set, serve and mapping");
+  }
+  if (line.isSet(kReset) && command != "calibrate" && command != "mapping") {
+    return BadUsage(err, "--reset belongs to the calibrate command and the mapping command");
   }
 
   if (command == "ports") {
     if (!positional.empty()) return BadUsage(err, "ports takes no arguments");
     return PortsCommand().Run(out, err);
   }
-  if (!Searches(command)) {
+  if (!Searches(command) && command != "mapping") {
     return BadUsage(err, "unknown command '" + command +
-                             "' (plan, table, set, sweep, serve, ports or calibrate)");
+                             "' (plan, table, set, sweep, serve, ports, calibrate or mapping)");
   }
 
   // A settings file that cannot be used is an error for every command that
@@ -412,12 +453,29 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
     options.reset = true;
     return CalibrateCommand(options, *settings).Run(out, err);
   }
-  const auto resolved = TuningOptions::Resolve(line, *settings);
-  if (const auto* problem = std::get_if<std::string>(&resolved)) return BadUsage(err, *problem);
+  if (command == "mapping") {
+    if (!positional.empty()) return BadUsage(err, "mapping takes no arguments, only options");
+    MappingCommand::Options options;
+    options.given = TuningOptions::Overrides(line);
+    options.reset = line.isSet(kReset);
+    if (options.reset && options.given.any()) {
+      return BadUsage(err, "mapping --reset takes no --offset-khz or --multiplier");
+    }
+    return MappingCommand(options, *settings).Run(out, err);
+  }
+  // Calibration is made at the chip's output: its values are CLK2, whatever the mapping.
+  const auto resolved = TuningOptions::Resolve(
+      line, *settings,
+      command == "calibrate" ? TuningOptions::Mapping::Ignored : TuningOptions::Mapping::Applies);
+  if (const auto* refusal = std::get_if<TuningOptions::Refusal>(&resolved)) {
+    return Refuse(err, *refusal);
+  }
   const TuningOptions::Resolved& tuning = std::get<TuningOptions::Resolved>(resolved);
 
-  if (command == "plan") return RunPlan(positional, line.isSet(kJson), tuning.mode, out, err);
-  if (command == "table") return RunTable(positional, tuning.mode, out, err);
+  if (command == "plan") {
+    return RunPlan(positional, line.isSet(kJson), tuning.mode, tuning.mapping, out, err);
+  }
+  if (command == "table") return RunTable(positional, tuning.mode, tuning.mapping, out, err);
   if (command == "sweep") return RunSweep(positional, line, tuning, *settings, out, err);
   if (command == "serve") {
     std::optional<std::string> listen;
@@ -441,10 +499,16 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
   }
 
   if (positional.size() != 1) return BadUsage(err, "set takes exactly one request in kHz");
-  const std::optional<std::vector<Hz>> request = ParseRequests(positional, tuning.mode.fine, err);
+  const std::optional<std::vector<Hz>> request =
+      ParseRequests(positional, tuning.mode.fine, err, tuning.mapping);
   if (!request) return kExitBadUsage;
   SetCommand::Options options;
   options.requestHz = request->front();
+  if (!tuning.mapping.identity()) {
+    // The chip is asked for the dial's CLK2 request; the dial is shown and recorded.
+    options.dial = std::get<TunedDial>(TuneDial(request->front(), tuning.mapping, tuning.mode));
+    options.requestHz = options.dial->clk2.requestHz;
+  }
   options.mode = tuning.mode;
   options.tuning = DescribeTuning(tuning);
   options.port = PortOptionsFrom(line);
@@ -452,6 +516,7 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
   // The emulated chip is not the one on the port: its frequency is not recorded.
   if (!options.port.simulate) options.record = settings.get();
   if (const auto error = PortOptionsError(options.port)) return BadUsage(err, *error);
+  TellMapping(tuning.mapping, err);
   return SetCommand(options).Run(out, err);
 }
 

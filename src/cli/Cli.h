@@ -9,7 +9,7 @@ namespace ics307 {
 
 class UserSettings;
 
-// The ics307 command line: plan, table, set, serve, ports and calibrate.
+// The ics307 command line: plan, table, set, serve, ports, calibrate and mapping.
 // Parses the arguments (the first one is the program's name), runs the
 // command and returns an ExitCode; it never ends the process itself, so it
 // can run inside tests.

@@ -74,10 +74,22 @@ int SetCommand::Run(std::ostream& out, std::ostream& err) const {
   DeferredOpenPort opening(port, kPortName);
   const SignalWatch signals;
   InterruptiblePort stoppable(opening, SignalWatch::Caught, SignalWatch::NameOf);
+  const std::optional<TunedDial>& dial = options_.dial;
   const RetuneResult result = Retune(
       options_.requestHz, options_.mode,
-      [&out](const std::string& text) { out << "requested: " << text << " kHz\n"; },
-      [&out](const std::string& text) { out << "achieved:" << text << " kHz\n"; }, stoppable);
+      [&out, &dial](const std::string& text) {
+        out << "requested: ";
+        if (dial) out << "dial " << dial->requestedReadout << " kHz, CLK2 ";
+        out << text << " kHz\n";
+      },
+      [&out, &dial](const std::string& text) {
+        out << "achieved:";
+        if (dial) out << " dial" << dial->achievedReadout << " kHz, CLK2";
+        out << text << " kHz";
+        if (dial) out << ", dial error " << DialErrorText(dial->achievedDial - dial->dial);
+        out << '\n';
+      },
+      stoppable);
   out.flush();
   const ProgrammingWord word = MakeProgrammingWord(result.setting);
   if (const int signal = SignalWatch::Caught()) {
@@ -102,7 +114,9 @@ int SetCommand::Run(std::ostream& out, std::ostream& err) const {
 
   out << "programmed: " << HexBytes(word) << " via " << ShownPortName(device.name()) << '\n';
   if (options_.record != nullptr) {
-    const auto failure = options_.record->RecordProgrammed(options_.requestHz, options_.mode.fine);
+    // A dial under a mapping: the stored frequencies are all dials.
+    const Hz programmed = dial ? dial->dial : options_.requestHz;
+    const auto failure = options_.record->RecordProgrammed(programmed, options_.mode.fine);
     if (failure) {
       err << "ics307: warning: the chip was programmed, but the frequency was not recorded as "
              "the last one programmed: "

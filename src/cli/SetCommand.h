@@ -1,10 +1,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "serial/PortFactory.h"
 #include "chip/Frequency.h"
+#include "chip/TunedDial.h"
 #include "chip/TuningMode.h"
 
 namespace ics307 {
@@ -18,7 +20,10 @@ class UserSettings;
 class SetCommand {
  public:
   struct Options {
-    Hz requestHz;         // already checked to lie within the range
+    Hz requestHz;         // already checked to lie within the range; under a mapping the dial's CLK2 request
+    // Under a dial mapping that is not the identity: the dial, worked out.
+    // Both readouts then show dial and CLK2, and the dial is recorded.
+    std::optional<TunedDial> dial;
     TuningMode mode;      // the reference and the search; the emulated chip runs on that reference
     std::string tuning;   // DescribeTuning's line, printed first when not empty
     PortOptions port;     // --port DEVICE or --simulate; neither: "COM1:"

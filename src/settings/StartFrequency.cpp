@@ -1,9 +1,12 @@
 #include "settings/StartFrequency.h"
 
+#include <algorithm>
+
+#include "settings/StoredDial.h"
 #include "settings/UserSettings.h"
 #include "text/QuotedText.h"
-#include "chip/PresetReader.h"
-#include "chip/RequestArgument.h"
+#include "chip/DialArgument.h"
+#include "chip/ReadoutText.h"
 
 namespace ics307 {
 namespace {
@@ -15,24 +18,35 @@ void PassOver(StartFrequency& start, const std::string& why) {
   start.passedOver = start.passedOver ? *start.passedOver + "; " + why : why;
 }
 
+std::string RangeText(const DialMapping& mapping) {
+  return RequestedReadoutText(mapping.range().lowKHz) + " to " +
+         RequestedReadoutText(mapping.range().highKHz) + " kHz";
+}
+
 }  // namespace
 
-StartFrequency ChooseStartFrequency(const UserSettings& settings) {
+StartFrequency ChooseStartFrequency(const UserSettings& settings, const DialMapping& mapping) {
   StartFrequency start;
   if (const auto recorded = settings.programmedText()) {
-    const RequestArgument request = ParseFineRequestArgument(*recorded);
-    if (request.ok()) {
-      start.khz = RoundedToKHz(request.hz());
+    // Recorded with the decimals it needs, whichever search programmed it.
+    const RequestArgument dial = ParseDialArgument(*recorded, true, mapping);
+    // Its nearest whole kHz may lie just outside a range that ends between
+    // two kHz; the whole kHz are what the server starts on.
+    if (dial.ok() && WithinDialRange(RoundedToKHz(dial.hz()), mapping)) {
+      start.khz = RoundedToKHz(dial.hz());
       start.source = StartFrequency::Source::LastProgrammed;
       start.recorded = *recorded;
       start.recordedFine = settings.programmedFine();
       return start;
     }
     PassOver(start, "the last frequency recorded in " + settings.filePath() +
-                        " cannot be used: " + request.message());
+                        " cannot be used: " +
+                        (dial.ok() ? QuotedText(*recorded) + " kHz rounds to a whole kHz outside the dial range " +
+                                         RangeText(mapping)
+                                   : dial.message()));
   }
   if (const auto preset = settings.presetText(1)) {
-    const PresetReading reading = ReadPreset(*preset);
+    const PresetReading reading = ReadPresetDial(*preset, mapping);
     if (reading.accepted()) {
       start.khz = *reading.request;
       start.source = StartFrequency::Source::Preset;
@@ -40,9 +54,10 @@ StartFrequency ChooseStartFrequency(const UserSettings& settings) {
       return start;
     }
     PassOver(start, "the f1 preset " + QuotedText(*preset) + " in " + settings.filePath() +
-                        " is no frequency from 2000 to 30000 kHz");
+                        " is no frequency from " + RangeText(mapping));
   }
-  start.khz = kFirstPresetKHz;
+  // Held to the dial range: under a mapping the window's first f1 may lie outside it.
+  start.khz = std::clamp(kFirstPresetKHz, mapping.range().lowKHz, mapping.range().highKHz);
   start.source = StartFrequency::Source::FirstPreset;
   return start;
 }

@@ -18,6 +18,9 @@ constexpr std::string_view kFineKey = "fine";
 constexpr std::string_view kPortKey = "port";
 constexpr std::string_view kEmulatedKey = "emulated";
 constexpr std::string_view kRemoteKey = "remote";
+constexpr std::string_view kMappingGroup = "mapping";
+constexpr std::string_view kOffsetKey = "offset_khz";
+constexpr std::string_view kMultiplierKey = "multiplier";
 
 std::string PresetKey(int button) { return "preset" + std::to_string(button); }
 
@@ -126,6 +129,34 @@ std::optional<SettingsFailure> UserSettings::RecordProgrammed(Hz request, bool f
   return Change([khzText = KHzText(request), fine](IniDocument& d) {
     d.Set(kProgrammedGroup, kKHzKey, khzText);
     d.Set(kProgrammedGroup, kFineKey, BoolText(fine));
+  });
+}
+
+std::optional<std::string> UserSettings::mappingOffsetText() const {
+  return TextOf(Find(kMappingGroup, kOffsetKey));
+}
+
+std::optional<std::string> UserSettings::mappingMultiplierText() const {
+  return TextOf(Find(kMappingGroup, kMultiplierKey));
+}
+
+std::optional<SettingsFailure> UserSettings::StoreMapping(std::optional<Offset> offset,
+                                                          std::optional<Multiplier> multiplier) {
+  // The texts the parts read back from: kHz with the decimals needed, P/Q.
+  std::optional<std::string> offsetText;
+  if (offset) offsetText = offset->Text();
+  std::optional<std::string> multiplierText;
+  if (multiplier) multiplierText = multiplier->Text();
+  return Change([offsetText, multiplierText](IniDocument& d) {
+    if (offsetText) d.Set(kMappingGroup, kOffsetKey, *offsetText);
+    if (multiplierText) d.Set(kMappingGroup, kMultiplierKey, *multiplierText);
+  });
+}
+
+std::optional<SettingsFailure> UserSettings::ForgetMapping() {
+  return Change([](IniDocument& d) {
+    d.Remove(kMappingGroup, kOffsetKey);
+    d.Remove(kMappingGroup, kMultiplierKey);
   });
 }
 

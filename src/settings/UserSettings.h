@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "chip/Frequency.h"
+#include "chip/Multiplier.h"
+#include "chip/Offset.h"
 #include "settings/IniDocument.h"
 #include "settings/SettingsFailure.h"
 #include "settings/SettingsProblem.h"
@@ -17,8 +19,8 @@ namespace ics307 {
 // ics307/ics307.ini in the user's configuration folder ($XDG_CONFIG_HOME, else
 // ~/.config, on Linux; %APPDATA% on Windows), in the layout QSettings gave it.
 // It holds the calibrated reference, the window's fine tuning, its two
-// presets, its serial port and whether its remote control is on, and the
-// last frequency this tool programmed.
+// presets, its serial port and whether its remote control is on, the last
+// frequency this tool programmed, and the dial mapping.
 //
 // The file is read once, when this object is made. A file that cannot be
 // used (no regular file at the path, or bytes that are no INI text) is
@@ -83,6 +85,17 @@ class UserSettings {
   std::optional<std::string> programmedText() const;
   bool programmedFine() const;
   std::optional<SettingsFailure> RecordProgrammed(Hz request, bool fine);
+
+  // The dial mapping, CLK2 = multiplier x (dial + offset): its offset in kHz
+  // ("9000", "-12.5") and its multiplier as P/Q ("4/1", "-1/1"), each read
+  // back unchecked; empty when not stored (a file without them reads as the
+  // identity). StoreMapping writes the parts given and keeps the other;
+  // ForgetMapping removes both.
+  std::optional<std::string> mappingOffsetText() const;
+  std::optional<std::string> mappingMultiplierText() const;
+  std::optional<SettingsFailure> StoreMapping(std::optional<Offset> offset,
+                                              std::optional<Multiplier> multiplier);
+  std::optional<SettingsFailure> ForgetMapping();
 
  private:
   UserSettings(const std::string& filePath, bool createFolder);

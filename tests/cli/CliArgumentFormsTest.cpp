@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"empty value", {"plan", "3500", "--reference-khz="}, kBadReference(""), true},
         RefusedRow{"option as --listen", {"serve", "--listen", "--simulate"}, kBadListen("--simulate"), true},
         RefusedRow{"-- as --listen", {"serve", "--listen", "--"}, kBadListen("--"), true},
-        RefusedRow{"option as --port", {"--port", "--bogus"}, "no command given (plan, table, set, sweep, serve, ports or calibrate)", true},
+        RefusedRow{"option as --port", {"--port", "--bogus"}, "no command given (plan, table, set, sweep, serve, ports, calibrate or mapping)", true},
         // Unknown options, one or several, long or short.
         RefusedRow{"unknown long", {"--bogus"}, "Unknown option 'bogus'.", true},
         RefusedRow{"unknown short", {"-x"}, "Unknown option 'x'.", true},
@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "--always-send belongs to the serve command", true},
         RefusedRow{"value to --always-send", {"serve", "--simulate", "--always-send=1"},
                    "Unexpected value after '--always-send'.", true},
-        RefusedRow{"-- before --help", {"--", "--help"}, "unknown command '--help' (plan, table, set, sweep, serve, ports or calibrate)", true},
-        RefusedRow{"empty command", {"", "plan"}, "unknown command '' (plan, table, set, sweep, serve, ports or calibrate)", true},
+        RefusedRow{"-- before --help", {"--", "--help"}, "unknown command '--help' (plan, table, set, sweep, serve, ports, calibrate or mapping)", true},
+        RefusedRow{"empty command", {"", "plan"}, "unknown command '' (plan, table, set, sweep, serve, ports, calibrate or mapping)", true},
         RefusedRow{"empty request", {"plan", "3500", ""}, "the request is empty; give a whole number of kHz from 2000 to 30000 kHz", false},
         RefusedRow{"only --", {"plan", "--"}, "plan needs at least one request in kHz", true}));
 
