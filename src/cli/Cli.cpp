@@ -68,7 +68,7 @@ constexpr const char* kDescription =
     "                       --multiplier store it, --reset removes it\n"
     "\n"
     "Requests are whole kHz from 2000 to 30000 (with --fine up to three decimals);\n"
-    "under a dial mapping plan, table, set and serve take dial frequencies.\n"
+    "under a dial mapping plan, table, set, sweep and serve take dial frequencies.\n"
     "Exit codes: 0 done, 1 the port, the transfer, the settings file or writing\n"
     "the output failed, 2 bad usage, 128 + n set or sweep was stopped by signal n.";
 
@@ -285,9 +285,11 @@ std::optional<std::int64_t> ReadCount(const std::string& text, std::int64_t limi
   return value;
 }
 
-// FROM or TO of a sweep as typed: the one place their text becomes a frequency.
-RequestArgument ResolveSweepEnd(const std::string& text, const TuningMode& mode) {
-  return ParseRequestArgument(text, mode.fine);
+// FROM or TO of a sweep as typed: the one place their text becomes a
+// frequency. Under a mapping it is a dial, held to the dial range.
+RequestArgument ResolveSweepEnd(const std::string& text, const TuningMode& mode,
+                                const DialMapping& mapping) {
+  return ParseDialArgument(text, mode.fine, mapping);
 }
 
 // sweep FROM TO STEP with its options, every argument checked before the
@@ -298,9 +300,9 @@ int RunSweep(const std::vector<std::string>& args, const CommandLine& line,
   if (args.size() != 3) return BadUsage(err, "sweep takes FROM TO STEP, in kHz");
   const TuningMode& mode = tuning.mode;
   SweepCommand::Options options;
-  const RequestArgument from = ResolveSweepEnd(args[0], mode);
+  const RequestArgument from = ResolveSweepEnd(args[0], mode, tuning.mapping);
   if (!from.ok()) return BadUsage(err, "sweep FROM: " + from.message());
-  const RequestArgument to = ResolveSweepEnd(args[1], mode);
+  const RequestArgument to = ResolveSweepEnd(args[1], mode, tuning.mapping);
   if (!to.ok()) return BadUsage(err, "sweep TO: " + to.message());
   const std::variant<Hz, std::string> step = ParseStepArgument(args[2]);
   if (const auto* problem = std::get_if<std::string>(&step)) return BadUsage(err, "sweep: " + *problem);
@@ -327,6 +329,7 @@ int RunSweep(const std::vector<std::string>& args, const CommandLine& line,
   }
   if (line.isSet(kForever)) options.passes.reset();
   options.mode = mode;
+  options.mapping = tuning.mapping;
   const auto plan = SweepPlan::Make(from.hz(), to.hz(), std::get<Hz>(step), options.mapping, mode.fine);
   if (const auto* problem = std::get_if<std::string>(&plan)) return BadUsage(err, "sweep: " + *problem);
   options.tuning = DescribeTuning(tuning);
@@ -340,8 +343,8 @@ int RunSweep(const std::vector<std::string>& args, const CommandLine& line,
 
 // The commands a dial mapping applies to, and the one that stores it.
 bool Maps(const std::string& command) {
-  return command == "plan" || command == "table" || command == "set" || command == "serve" ||
-         command == "mapping";
+  return command == "plan" || command == "table" || command == "set" || command == "sweep" ||
+         command == "serve" || command == "mapping";
 }
 
 int Refuse(std::ostream& err, const TuningOptions::Refusal& refusal) {
@@ -423,7 +426,7 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
                     "--fine and --reference-khz belong to plan, table, set, sweep, serve and calibrate");
   }
   if (TuningOptions::MappingGiven(line) && !Maps(command)) {
-    return BadUsage(err, "--offset-khz and --multiplier belong to plan, table, set, serve and mapping");
+    return BadUsage(err, "--offset-khz and --multiplier belong to plan, table, set, sweep, serve and mapping");
   }
   if (line.isSet(kReset) && command != "calibrate" && command != "mapping") {
     return BadUsage(err, "--reset belongs to the calibrate command and the mapping command");
