@@ -10,18 +10,22 @@
 #include "serial/PortFactory.h"
 #include "cli/CalibrateCommand.h"
 #include "text/CommandLine.h"
+#include "text/QuotedText.h"
 #include "cli/ExitCode.h"
 #include "cli/MappingCommand.h"
 #include "cli/PlanRow.h"
 #include "cli/PortsCommand.h"
 #include "cli/ServeCommand.h"
 #include "cli/SetCommand.h"
+#include "cli/SweepCommand.h"
 #include "cli/TuningOptions.h"
 #include "rigctld/ListenAddress.h"
 #include "settings/UserSettings.h"
 #include "chip/DialArgument.h"
 #include "chip/RequestArgument.h"
 #include "chip/RequestRange.h"
+#include "chip/StepArgument.h"
+#include "chip/SweepPlan.h"
 #include "chip/TunedDial.h"
 #include "chip/TunedRequest.h"
 
@@ -42,6 +46,11 @@ constexpr const char* kDescription =
     "  table [FROM TO]      CSV of every whole kHz from FROM to TO (2000 30000)\n"
     "  set KHZ              program the chip on COM1: (--port DEVICE replaces it,\n"
     "                       --simulate uses the built-in chip emulator; --trace)\n"
+    "  sweep FROM TO STEP   program FROM, each STEP (kHz) towards TO, and TO, with\n"
+    "                       --dwell-ms N (100) after each transfer; --repeat N\n"
+    "                       passes or --forever; --csv; SIGINT, SIGTERM or SIGHUP\n"
+    "                       end it after the word under way (--port DEVICE or\n"
+    "                       --simulate as for set)\n"
     "  serve                answer radio programs in Hamlib's rigctld protocol (NET\n"
     "                       rigctl, model 2) on 127.0.0.1:4532 (--listen HOST:PORT)\n"
     "                       and program the chip for each frequency they set, until\n"
@@ -59,9 +68,9 @@ constexpr const char* kDescription =
     "                       --multiplier store it, --reset removes it\n"
     "\n"
     "Requests are whole kHz from 2000 to 30000 (with --fine up to three decimals);\n"
-    "under a dial mapping plan, table, set and serve take dial frequencies.\n"
+    "under a dial mapping plan, table, set, sweep and serve take dial frequencies.\n"
     "Exit codes: 0 done, 1 the port, the transfer, the settings file or writing\n"
-    "the output failed, 2 bad usage, 128 + n set was stopped by signal n.";
+    "the output failed, 2 bad usage, 128 + n set or sweep was stopped by signal n.";
 
 // The options, as --help lists them.
 constexpr const char* kHelp = "help";
@@ -77,19 +86,30 @@ constexpr const char* kStartKHz = "start-khz";
 constexpr const char* kNoStart = "no-start";
 constexpr const char* kAlwaysSend = "always-send";
 constexpr const char* kRtsWithDtr = "rts-with-dtr";
+constexpr const char* kDwellMs = "dwell-ms";
+constexpr const char* kRepeat = "repeat";
+constexpr const char* kForever = "forever";
+constexpr const char* kCsv = "csv";
 
 std::vector<CommandLine::Option> Options() {
   std::vector<CommandLine::Option> options = {
       {kHelp, 'h', "", "Displays help on commandline options."},
       {kHelpAll, '\0', "", "Displays the same help as --help."},
       {kVersion, 'v', "", "Displays version information."},
-      {kPort, '\0', "DEVICE", "set, serve: drive DEVICE instead of COM1: (/dev/ttyUSB0, COM7)."},
-      {kSimulate, '\0', "", "set, serve: program the built-in chip emulator."},
+      {kPort, '\0', "DEVICE", "set, sweep, serve: drive DEVICE instead of COM1: (/dev/ttyUSB0, COM7)."},
+      {kSimulate, '\0', "", "set, sweep, serve: program the built-in chip emulator."},
       {kTrace, '\0', "", "set: print every line operation with a time stamp."},
       {kRtsWithDtr, '\0', "",
-       "set, serve: write DTR again after every change of RTS, for drivers that pass RTS on "
+       "set, sweep, serve: write DTR again after every change of RTS, for drivers that pass RTS on "
        "only with DTR (Windows' usbser.sys gets this without the option)."},
       {kJson, '\0', "", "plan: one JSON object per request per line."},
+      {kDwellMs, '\0', "N",
+       "sweep: wait N ms (0 to 3600000, default 100) after each transfer before the next."},
+      {kRepeat, '\0', "N", "sweep: make N passes from FROM to TO (default 1)."},
+      {kForever, '\0', "", "sweep: make passes until stopped by a signal."},
+      {kCsv, '\0', "",
+       "sweep: print the rows as CSV, header step,pass,time_s,requested_khz,achieved_khz,"
+       "clk2_khz,word."},
       {kReset, '\0', "", "calibrate: forget the stored calibration; mapping: remove the stored mapping."},
       {kListen, '\0', "HOST:PORT", "serve: listen on HOST:PORT instead of 127.0.0.1:4532."},
       {kStartKHz, '\0', "KHZ",
@@ -108,7 +128,7 @@ std::vector<CommandLine::Option> Options() {
 
 std::string HelpText(const CommandLine& line) {
   return std::string("Usage: ics307 [options] command [args...]\n") + kDescription + "\n\n" +
-         line.OptionsHelp({{"command", "plan, table, set, serve, ports, calibrate or mapping."},
+         line.OptionsHelp({{"command", "plan, table, set, sweep, serve, ports, calibrate or mapping."},
                            {"args", "The command's arguments."}});
 }
 
@@ -247,13 +267,87 @@ int RunServe(const std::vector<std::string>& args, PortOptions port, const Tunin
 
 bool Searches(const std::string& command) {
   return command == "plan" || command == "table" || command == "set" || command == "calibrate" ||
-         command == "serve";
+         command == "serve" || command == "sweep";
+}
+
+// Whether the command programs the chip, and so takes --port, --simulate
+// and --rts-with-dtr.
+bool DrivesThePort(const std::string& command) {
+  return command == "set" || command == "serve" || command == "sweep";
+}
+
+// A whole number from 0 to `limit`, digits only; empty for anything else.
+std::optional<std::int64_t> ReadCount(const std::string& text, std::int64_t limit) {
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > limit) return std::nullopt;
+  }
+  return value;
+}
+
+// FROM or TO of a sweep as typed: the one place their text becomes a
+// frequency. Under a mapping it is a dial, held to the dial range.
+RequestArgument ResolveSweepEnd(const std::string& text, const TuningMode& mode,
+                                const DialMapping& mapping) {
+  return ParseDialArgument(text, mode.fine, mapping);
+}
+
+// sweep FROM TO STEP with its options, every argument checked before the
+// port is touched.
+int RunSweep(const std::vector<std::string>& args, const CommandLine& line,
+             const TuningOptions::Resolved& tuning, UserSettings& settings, std::ostream& out,
+             std::ostream& err) {
+  if (args.size() != 3) return BadUsage(err, "sweep takes FROM TO STEP, in kHz");
+  const TuningMode& mode = tuning.mode;
+  SweepCommand::Options options;
+  const RequestArgument from = ResolveSweepEnd(args[0], mode, tuning.mapping);
+  if (!from.ok()) return BadUsage(err, "sweep FROM: " + from.message());
+  const RequestArgument to = ResolveSweepEnd(args[1], mode, tuning.mapping);
+  if (!to.ok()) return BadUsage(err, "sweep TO: " + to.message());
+  const std::variant<Hz, std::string> step = ParseStepArgument(args[2]);
+  if (const auto* problem = std::get_if<std::string>(&step)) return BadUsage(err, "sweep: " + *problem);
+  if (line.isSet(kDwellMs)) {
+    const auto dwell = ReadCount(line.value(kDwellMs), SweepCommand::kMaxDwellMs);
+    if (!dwell) {
+      return BadUsage(err, "--dwell-ms takes a whole number of ms from 0 to " +
+                               std::to_string(SweepCommand::kMaxDwellMs) + ", not " +
+                               QuotedText(line.value(kDwellMs)));
+    }
+    options.dwell = std::chrono::milliseconds(*dwell);
+  }
+  if (line.isSet(kRepeat) && line.isSet(kForever)) {
+    return BadUsage(err, "--repeat and --forever exclude each other");
+  }
+  if (line.isSet(kRepeat)) {
+    const auto passes = ReadCount(line.value(kRepeat), SweepCommand::kMaxPasses);
+    if (!passes || *passes == 0) {
+      return BadUsage(err, "--repeat takes a whole number of passes from 1 to " +
+                               std::to_string(SweepCommand::kMaxPasses) + ", not " +
+                               QuotedText(line.value(kRepeat)));
+    }
+    options.passes = *passes;
+  }
+  if (line.isSet(kForever)) options.passes.reset();
+  options.mode = mode;
+  options.mapping = tuning.mapping;
+  const auto plan = SweepPlan::Make(from.hz(), to.hz(), std::get<Hz>(step), options.mapping, mode.fine);
+  if (const auto* problem = std::get_if<std::string>(&plan)) return BadUsage(err, "sweep: " + *problem);
+  options.tuning = DescribeTuning(tuning);
+  options.csv = line.isSet(kCsv);
+  options.port = PortOptionsFrom(line);
+  if (const auto error = PortOptionsError(options.port)) return BadUsage(err, *error);
+  // The emulated chip is not the one on the port: its frequency is not recorded.
+  if (!options.port.simulate) options.record = &settings;
+  return SweepCommand(std::get<SweepPlan>(plan), options).Run(out, err);
 }
 
 // The commands a dial mapping applies to, and the one that stores it.
 bool Maps(const std::string& command) {
-  return command == "plan" || command == "table" || command == "set" || command == "serve" ||
-         command == "mapping";
+  return command == "plan" || command == "table" || command == "set" || command == "sweep" ||
+         command == "serve" || command == "mapping";
 }
 
 int Refuse(std::ostream& err, const TuningOptions::Refusal& refusal) {
@@ -270,6 +364,10 @@ int RefuseNegative(const CommandLine& line, std::ostream& err) {
   const std::string& text = positional[index];
   if ((index == 1 || index == 2) && positional.front() == "calibrate") {
     return CalibrateCommand::RefuseArgument(err, text, index == 2);
+  }
+  if (index == 3 && positional.front() == "sweep") {
+    err << "ics307: sweep: " << std::get<std::string>(ParseStepArgument(text)) << '\n';
+    return kExitBadUsage;
   }
   err << "ics307: " << ParseRequestArgument(text).message() << '\n';
   return kExitBadUsage;
@@ -297,19 +395,22 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
 
   std::vector<std::string> positional = line.positional();
   if (positional.empty()) {
-    return BadUsage(err, "no command given (plan, table, set, serve, ports, calibrate or mapping)");
+    return BadUsage(err, "no command given (plan, table, set, sweep, serve, ports, calibrate or mapping)");
   }
   const std::string command = positional.front();
   positional.erase(positional.begin());
 
   const bool portGiven = line.isSet(kPort) || line.isSet(kSimulate);
-  if ((portGiven && command != "set" && command != "serve") ||
-      (line.isSet(kTrace) && command != "set")) {
+  if ((portGiven && !DrivesThePort(command)) || (line.isSet(kTrace) && command != "set")) {
     return BadUsage(err, "--port, --simulate and --trace belong to the set command "
-                         "(--port and --simulate also to serve)");
+                         "(--port and --simulate also to sweep and serve)");
   }
-  if (line.isSet(kRtsWithDtr) && command != "set" && command != "serve") {
-    return BadUsage(err, "--rts-with-dtr belongs to the set and serve commands");
+  if (line.isSet(kRtsWithDtr) && !DrivesThePort(command)) {
+    return BadUsage(err, "--rts-with-dtr belongs to the set, sweep and serve commands");
+  }
+  if ((line.isSet(kDwellMs) || line.isSet(kRepeat) || line.isSet(kForever) || line.isSet(kCsv)) &&
+      command != "sweep") {
+    return BadUsage(err, "--dwell-ms, --repeat, --forever and --csv belong to the sweep command");
   }
   if (line.isSet(kListen) && command != "serve") {
     return BadUsage(err, "--listen belongs to the serve command");
@@ -324,10 +425,11 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
     return BadUsage(err, "--json belongs to the plan command");
   }
   if (TuningOptions::AnyGiven(line) && !Searches(command)) {
-    return BadUsage(err, "--fine and --reference-khz belong to plan, table, set, serve and calibrate");
+    return BadUsage(err,
+                    "--fine and --reference-khz belong to plan, table, set, sweep, serve and calibrate");
   }
   if (TuningOptions::MappingGiven(line) && !Maps(command)) {
-    return BadUsage(err, "--offset-khz and --multiplier belong to plan, table, set, serve and mapping");
+    return BadUsage(err, "--offset-khz and --multiplier belong to plan, table, set, sweep, serve and mapping");
   }
   if (line.isSet(kReset) && command != "calibrate" && command != "mapping") {
     return BadUsage(err, "--reset belongs to the calibrate command and the mapping command");
@@ -339,7 +441,7 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
   }
   if (!Searches(command) && command != "mapping") {
     return BadUsage(err, "unknown command '" + command +
-                             "' (plan, table, set, serve, ports, calibrate or mapping)");
+                             "' (plan, table, set, sweep, serve, ports, calibrate or mapping)");
   }
 
   // A settings file that cannot be used is an error for every command that
@@ -380,6 +482,7 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
     return RunPlan(positional, line.isSet(kJson), tuning.mode, tuning.mapping, out, err);
   }
   if (command == "table") return RunTable(positional, tuning.mode, tuning.mapping, out, err);
+  if (command == "sweep") return RunSweep(positional, line, tuning, *settings, out, err);
   if (command == "serve") {
     std::optional<std::string> listen;
     if (line.isSet(kListen)) listen = line.value(kListen);

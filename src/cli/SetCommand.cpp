@@ -11,11 +11,10 @@
 #include "cli/ExitCode.h"
 #include "link/InterruptiblePort.h"
 #include "cli/PlanRow.h"
+#include "cli/PortFailureText.h"
 #include "cli/SignalWatch.h"
-#include "serial/SerialPlatform.h"
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
-#include "text/QuotedText.h"
 #include "engine/Retune.h"
 
 namespace ics307 {
@@ -24,68 +23,15 @@ namespace {
 // The port name the window has always opened; --port replaces what it maps to.
 constexpr const char* kPortName = "COM1:";
 
-// A port name comes from the user or the system and may hold anything, a
-// terminal's escape sequences among it; it is shown quoted, like a request
-// value, with its backslashes as typed ("\\.\COM12"), and long enough for
-// any /dev/serial/by-id/... name.
-constexpr std::size_t kShownPortChars = 256;
-std::string Shown(const std::string& port) { return QuotedNameText(port, kShownPortChars); }
-
-int Failed(std::ostream& err, const LineError& error) {
-  err << "ics307: " << error.operation << " on " << Shown(error.port) << " failed";
-  if (!error.reason.empty()) err << ": " << error.reason;
-  err << " [" << LineFaultName(error.fault) << "]\n";
-  if (const std::string hint = PortFaultHint(error.fault); !hint.empty()) {
-    err << "ics307: " << hint << '\n';
-    return kExitPortFailed;
-  }
-  switch (error.fault) {
-    case LineFault::NotASerialDevice:
-      err << "ics307: give --port the serial port's device node (/dev/ttyUSB0, "
-             "/dev/serial/by-id/...); 'ics307 ports' lists them\n";
-      break;
-    case LineFault::ConsoleRefused:
-      err << "ics307: choose the port the chip is wired to with --port\n";
-      break;
-    case LineFault::NoModemLines:
-      err << "ics307: this device cannot switch RTS/DTR; the chip needs a real serial port\n";
-      break;
-    case LineFault::DeviceLost:
-      err << "ics307: plug the adapter back in and run again\n";
-      break;
-    default:
-      break;
-  }
-  return kExitPortFailed;
-}
-
-constexpr const char* kDtrStayedLow =
-    "DTR stayed low, and the chip only takes a word on the rise of DTR";
-
-// What the chip did with a transfer that did not finish, by what became of
-// DTR; empty when no line was driven (the open failed, or DTR's first
-// setting): nothing of this transfer reached the chip.
-std::string ChipAfterFailure(InterruptiblePort::Strobe strobe, const ProgrammingWord& word) {
-  switch (strobe) {
-    case InterruptiblePort::Strobe::Low: return std::string("the chip latched nothing: ") + kDtrStayedLow;
-    case InterruptiblePort::Strobe::MayHaveRisen:
-      return "the chip may have latched " + HexBytes(word) +
-             ": setting DTR high, which latches it, failed, and whether DTR rose is not known";
-    case InterruptiblePort::Strobe::Risen: return "the chip had latched " + HexBytes(word) + " before that";
-    case InterruptiblePort::Strobe::Untouched: break;
-  }
-  return {};
-}
-
 // Stopped by a signal: which, and whether the chip took the word before.
 int Interrupted(std::ostream& err, const std::string& port, int signal,
                 InterruptiblePort::Strobe strobe, const ProgrammingWord& word) {
   if (strobe == InterruptiblePort::Strobe::Risen) {
     err << "ics307: interrupted by " << SignalWatch::NameOf(signal) << " after the chip on "
-        << Shown(port) << " had latched " << HexBytes(word) << '\n';
+        << ShownPortName(port) << " had latched " << HexBytes(word) << '\n';
     return kExitSignalBase + signal;
   }
-  err << "ics307: the transfer to " << Shown(port) << " was interrupted by "
+  err << "ics307: the transfer to " << ShownPortName(port) << " was interrupted by "
       << SignalWatch::NameOf(signal);
   switch (strobe) {
     case InterruptiblePort::Strobe::Low: err << "; the chip latched nothing (" << kDtrStayedLow << ")\n"; break;
@@ -150,7 +96,7 @@ int SetCommand::Run(std::ostream& out, std::ostream& err) const {
     return Interrupted(err, device.name(), signal, stoppable.strobe(), word);
   }
   if (!result.transfer) {
-    const int code = Failed(err, result.transfer.error());
+    const int code = ReportLineFailure(err, result.transfer.error());
     if (const std::string chip = ChipAfterFailure(stoppable.strobe(), word); !chip.empty()) {
       err << "ics307: " << chip << '\n';
     }
@@ -159,22 +105,14 @@ int SetCommand::Run(std::ostream& out, std::ostream& err) const {
 
   if (device.readBack) {
     const ChipReadback chip = device.readBack();
-    for (const ChipReadback::Fault& fault : chip.faults) {
-      err << "ics307: the emulated chip saw a " << fault.kind << " fault: " << fault.detail << '\n';
-    }
-    const std::optional<std::uint32_t> latched = chip.latchedWord;
-    const std::optional<double> clk2 = chip.clk2KHz;
-    if (!chip.faults.empty() || !latched || *latched != WordValue(word) || !clk2) {
-      err << "ics307: the emulated chip did not latch the word " << HexBytes(word) << '\n';
-      return kExitPortFailed;
-    }
+    if (!EmulatedChipTook(err, chip, word)) return kExitPortFailed;
     out << "programmed: " << HexBytes(word) << " via the built-in chip emulator\n";
-    out << "emulated chip now delivers CLK2 = " << PlainDecimalText(*clk2)
+    out << "emulated chip now delivers CLK2 = " << PlainDecimalText(*chip.clk2KHz)
         << " kHz (read back from its latched word)\n";
     return kExitDone;
   }
 
-  out << "programmed: " << HexBytes(word) << " via " << Shown(device.name()) << '\n';
+  out << "programmed: " << HexBytes(word) << " via " << ShownPortName(device.name()) << '\n';
   if (options_.record != nullptr) {
     // A dial under a mapping: the stored frequencies are all dials.
     const Hz programmed = dial ? dial->dial : options_.requestHz;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "cli/SignalWake.h"
+
 namespace ics307 {
 namespace {
 
@@ -18,28 +20,40 @@ constexpr int kWatched[] = {SIGINT, SIGTERM};
 // thread; lock-free, so a signal handler may touch it.
 std::atomic<int> gCaught{0};
 static_assert(std::atomic<int>::is_always_lock_free);
+// Whether a later signal is caught too (SignalWatch::Again::Ignored).
+std::atomic<bool> gKeepCatching{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 using Handler = void (*)(int);
 Handler gPrevious[std::size(kWatched)] = {};
 
 extern "C" void NoteSignal(int signal) {
   int none = 0;
   gCaught.compare_exchange_strong(none, signal);
-  // signal() is safe in a handler; the next one takes its default course.
+  SignalWake::Notify();
+  if (gKeepCatching.load()) {
+    // Some systems reset a handler once it runs: it is put back. signal()
+    // is safe in a handler.
+    std::signal(signal, NoteSignal);
+    return;
+  }
+  // The next one takes its default course.
   for (int watched : kWatched) std::signal(watched, SIG_DFL);
 }
 
 // The first request from a console is noted like a signal; a later one is
 // left to the system, which ends the program at once.
 bool NoteConsoleRequest(int signal) {
-  if (gCaught.load() != 0) return false;
+  if (gCaught.load() != 0) return gKeepCatching.load();
   NoteSignal(signal);
   return true;
 }
 
 }  // namespace
 
-SignalWatch::SignalWatch() {
+SignalWatch::SignalWatch(Again again) {
   gCaught = 0;
+  gKeepCatching = again == Again::Ignored;
+  SignalWake::Open();
   for (std::size_t i = 0; i < std::size(kWatched); ++i) {
     gPrevious[i] = std::signal(kWatched[i], NoteSignal);
   }
@@ -49,12 +63,21 @@ SignalWatch::SignalWatch() {
 }
 
 SignalWatch::~SignalWatch() {
+  console_.reset();  // before the wake goes: the console's handler may notify it
   for (std::size_t i = 0; i < std::size(kWatched); ++i) {
     std::signal(kWatched[i], gPrevious[i] == SIG_ERR ? SIG_DFL : gPrevious[i]);
   }
+  SignalWake::Close();
 }
 
 int SignalWatch::Caught() { return gCaught.load(); }
+
+int SignalWatch::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  // A signal noted between the look at gCaught and the wait has woken the
+  // wake already, so the wait returns at once.
+  while (Caught() == 0 && std::chrono::steady_clock::now() < deadline) SignalWake::Wait(deadline);
+  return Caught();
+}
 
 const char* SignalWatch::NameOf(int signal) {
   switch (signal) {

@@ -29,16 +29,16 @@ constexpr const char* kMultiplier = "multiplier";
 std::vector<CommandLine::Option> TuningOptions::Options() {
   return {
       {kFine, '\0', "",
-       "plan, table, set, serve, calibrate: search every legal setting of the chip for the closest "
+       "plan, table, set, sweep, serve, calibrate: search every legal setting of the chip for the closest "
        "CLK2; requests may carry up to three decimals (7074.5), readouts show 1 Hz."},
       {kReference, '\0', "KHZ",
-       "plan, table, set, serve, calibrate: the reference for this run, kHz (5000 to 27000); "
+       "plan, table, set, sweep, serve, calibrate: the reference for this run, kHz (5000 to 27000); "
        "overrides a stored calibration."},
       {kOffset, '\0', "KHZ",
-       "plan, table, set, serve, mapping: the dial mapping's offset, CLK2 = multiplier x (dial + "
+       "plan, table, set, sweep, serve, mapping: the dial mapping's offset, CLK2 = multiplier x (dial + "
        "offset), kHz (-30000 to 30000, up to three decimals); overrides the stored one."},
       {kMultiplier, '\0', "M",
-       "plan, table, set, serve, mapping: the dial mapping's multiplier, [-]P or [-]P/Q (P and Q "
+       "plan, table, set, sweep, serve, mapping: the dial mapping's multiplier, [-]P or [-]P/Q (P and Q "
        "1 to 1000; negative inverts); overrides the stored one."},
   };
 }

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"empty value", {"plan", "3500", "--reference-khz="}, kBadReference(""), true},
         RefusedRow{"option as --listen", {"serve", "--listen", "--simulate"}, kBadListen("--simulate"), true},
         RefusedRow{"-- as --listen", {"serve", "--listen", "--"}, kBadListen("--"), true},
-        RefusedRow{"option as --port", {"--port", "--bogus"}, "no command given (plan, table, set, serve, ports, calibrate or mapping)", true},
+        RefusedRow{"option as --port", {"--port", "--bogus"}, "no command given (plan, table, set, sweep, serve, ports, calibrate or mapping)", true},
         // Unknown options, one or several, long or short.
         RefusedRow{"unknown long", {"--bogus"}, "Unknown option 'bogus'.", true},
         RefusedRow{"unknown short", {"-x"}, "Unknown option 'x'.", true},
@@ -117,11 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "--port needs a device name", true},
         // Options anywhere: before the command, between and after its arguments.
         RefusedRow{"option before the command", {"--port=/dev/ics307-no-such-device", "plan", "3500"},
-                   "--port, --simulate and --trace belong to the set command (--port and --simulate also to serve)", true},
+                   "--port, --simulate and --trace belong to the set command (--port and --simulate also to sweep and serve)", true},
         RefusedRow{"--rts-with-dtr to plan", {"plan", "3500", "--rts-with-dtr"},
-                   "--rts-with-dtr belongs to the set and serve commands", true},
+                   "--rts-with-dtr belongs to the set, sweep and serve commands", true},
         RefusedRow{"--rts-with-dtr to calibrate", {"--rts-with-dtr", "calibrate", "3500", "3501"},
-                   "--rts-with-dtr belongs to the set and serve commands", true},
+                   "--rts-with-dtr belongs to the set, sweep and serve commands", true},
         RefusedRow{"value to --rts-with-dtr", {"set", "3500", "--simulate", "--rts-with-dtr=1"},
                    "Unexpected value after '--rts-with-dtr'.", true},
         RefusedRow{"both start options", {"serve", "--no-start", "--start-khz", "7000"}, "--start-khz and --no-start exclude each other", true},
@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "--always-send belongs to the serve command", true},
         RefusedRow{"value to --always-send", {"serve", "--simulate", "--always-send=1"},
                    "Unexpected value after '--always-send'.", true},
-        RefusedRow{"-- before --help", {"--", "--help"}, "unknown command '--help' (plan, table, set, serve, ports, calibrate or mapping)", true},
-        RefusedRow{"empty command", {"", "plan"}, "unknown command '' (plan, table, set, serve, ports, calibrate or mapping)", true},
+        RefusedRow{"-- before --help", {"--", "--help"}, "unknown command '--help' (plan, table, set, sweep, serve, ports, calibrate or mapping)", true},
+        RefusedRow{"empty command", {"", "plan"}, "unknown command '' (plan, table, set, sweep, serve, ports, calibrate or mapping)", true},
         RefusedRow{"empty request", {"plan", "3500", ""}, "the request is empty; give a whole number of kHz from 2000 to 30000 kHz", false},
         RefusedRow{"only --", {"plan", "--"}, "plan needs at least one request in kHz", true}));
 

@@ -356,7 +356,7 @@ TEST_F(CliMapping, BadFormsAndDialsOutsideTheRangeAreBadUsage) {
     SCOPED_TRACE(Joined(args));
     const Outcome r = Run(args);
     EXPECT_EQ(r.exitCode, kExitBadUsage);
-    EXPECT_TRUE(Contains(r.err, "--offset-khz and --multiplier belong to plan, table, set, serve and mapping"))
+    EXPECT_TRUE(Contains(r.err, "--offset-khz and --multiplier belong to plan, table, set, sweep, serve and mapping"))
         << r.err;
   }
   EXPECT_FALSE(fs::exists(SettingsFile()));

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "exclude each other"},
         UsageRow{{"set", "3500", "--simulate", "--listen", "127.0.0.1:4532"},
                  "--listen belongs to the serve command"},
-        UsageRow{{"ports", "--simulate"}, "also to serve"}));
+        UsageRow{{"ports", "--simulate"}, "also to sweep and serve"}));
 
 TEST(Cli, HelpAndVersion) {
   const Outcome help = RunCli({"--help"});
@@ -125,15 +125,19 @@ TEST(Cli, HelpNamesTheCommandsOfEachOption) {
   const Outcome help = RunCli({"--help"});
   ASSERT_EQ(help.exitCode, kExitDone);
   const std::vector<std::pair<std::string, std::string>> rows = {
-      {"--fine", "--fine plan, table, set, serve, calibrate: "},
-      {"--reference-khz", "--reference-khz <KHZ> plan, table, set, serve, calibrate: "},
-      {"--port", "--port <DEVICE> set, serve: "},
-      {"--simulate", "--simulate set, serve: "},
+      {"--fine", "--fine plan, table, set, sweep, serve, calibrate: "},
+      {"--reference-khz", "--reference-khz <KHZ> plan, table, set, sweep, serve, calibrate: "},
+      {"--port", "--port <DEVICE> set, sweep, serve: "},
+      {"--simulate", "--simulate set, sweep, serve: "},
       {"--listen", "--listen <HOST:PORT> serve: "},
       {"--trace", "--trace set: "},
-      {"--rts-with-dtr", "--rts-with-dtr set, serve: "},
+      {"--rts-with-dtr", "--rts-with-dtr set, sweep, serve: "},
       {"--json", "--json plan: "},
       {"--reset", "--reset calibrate: "},
+      {"--dwell-ms", "--dwell-ms <N> sweep: "},
+      {"--repeat", "--repeat <N> sweep: "},
+      {"--forever", "--forever sweep: "},
+      {"--csv", "--csv sweep: "},
   };
   for (const auto& [option, start] : rows) {
     EXPECT_EQ(OptionHelp(help.out, option).rfind(start, 0), 0u) << OptionHelp(help.out, option);

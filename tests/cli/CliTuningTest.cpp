@@ -114,8 +114,8 @@ TEST_P(CliTuningUsage, ExitsWithTwoAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, CliTuningUsage,
     testing::Values(
-        UsageRow{{"ports", "--fine"}, "--fine and --reference-khz belong to plan, table, set, serve and calibrate"},
-        UsageRow{{"ports", "--reference-khz", "20000"}, "belong to plan, table, set, serve and calibrate"},
+        UsageRow{{"ports", "--fine"}, "--fine and --reference-khz belong to plan, table, set, sweep, serve and calibrate"},
+        UsageRow{{"ports", "--reference-khz", "20000"}, "belong to plan, table, set, sweep, serve and calibrate"},
         UsageRow{{"plan", "3500", "--reset"}, "--reset belongs to the calibrate command"},
         UsageRow{{"plan", "7074.5"}, "\"7074.5\" is not a whole number of kHz"},
         UsageRow{{"plan", "--fine", "7074.5001"}, "\"7074.5001\" is not a number of kHz with up to three decimals"},

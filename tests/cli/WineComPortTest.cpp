@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -346,6 +347,96 @@ TEST_F(WineComPort, RtsWithDtrWritesDtrAgainAfterEveryRtsChange) {
     EXPECT_FALSE(latches.faulty);
     EXPECT_EQ(latches.words, std::vector<std::uint32_t>{*expected});
   }
+}
+
+// The CSV rows of `sweep --csv` after the header; the word is the last column.
+std::vector<std::string> SweepWords(const std::string& out) {
+  std::istringstream lines(out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "step,pass,time_s,requested_khz,achieved_khz,clk2_khz,word");
+  std::vector<std::string> words;
+  while (std::getline(lines, line)) words.push_back(line.substr(line.rfind(',') + 1));
+  return words;
+}
+
+std::string Hex(std::uint32_t word) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02X %02X %02X", (word >> 16) & 0xFF, (word >> 8) & 0xFF,
+                word & 0xFF);
+  return text;
+}
+
+// ics307.exe sweep on COM1: each word of the pass latched whole, in order,
+// the words the Linux build programs, at least the dwell from one latch to
+// the next word's first setting.
+TEST_F(WineComPort, SweepLatchesEveryWordInOrderWithTheDwellBetween) {
+  std::vector<std::uint32_t> expected;
+  for (const char* khz : {"7000", "7010", "7020", "7030"}) {
+    const std::optional<std::uint32_t> word = LinuxWord({khz});
+    ASSERT_TRUE(word.has_value()) << khz;
+    expected.push_back(*word);
+  }
+  const Run r = RunExe({"sweep", kReference, "7000", "7030", "10", "--dwell-ms", "30", "--csv",
+                        "--port", "COM1"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<std::string> rows = SweepWords(r.out);
+  const LineLog lines = LineLog::Read(log());
+  const LineLog::Latches latches = lines.ReplayIntoFreshChip();
+  EXPECT_FALSE(latches.faulty);
+  EXPECT_EQ(latches.words, expected);
+  ASSERT_EQ(rows.size(), expected.size()) << r.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], Hex(expected[i])) << i;
+  // From each rise of DTR (a latch) to its next fall (the next word's
+  // start); a setting at the level DTR has already is no change.
+  std::int64_t latchedNs = -1;
+  int dtr = -1;
+  int gaps = 0;
+  for (const LineLog::Event& e : lines.events()) {
+    if (e.line != LineOp::DTR || e.level == dtr) continue;
+    dtr = e.level;
+    if (e.level == 1) latchedNs = e.ns;
+    if (e.level == 0 && latchedNs >= 0) {
+      EXPECT_GE(e.ns - latchedNs, 30'000'000) << "dwell before word " << gaps + 2;
+      ++gaps;
+    }
+  }
+  EXPECT_EQ(gaps, 3);
+}
+
+// Ctrl+C (SIGINT under wine), twice, while a slow word is under way: the
+// sweep finishes that word, prints it, and ends with 130; no word is cut short.
+TEST_F(WineComPort, SweepStoppedByCtrlCFinishesTheWordUnderWay) {
+  ChildProcess child = StartExe({"sweep", kReference, "7000", "7100", "1", "--dwell-ms", "0",
+                                 "--csv", "--port", "COM1"},
+                                {{"ICS307_FAKE_LINES_LATENCY_US", "20000"}});
+  ASSERT_TRUE(child.started());
+  // Until the second word is under way: the first latched, ten settings
+  // more (a guard against a hang, not a speed check).
+  std::size_t settings = 0;
+  for (int i = 0; i < 6000 && settings == 0; ++i) {
+    const LineLog now = LineLog::Read(log());
+    if (!now.ReplayIntoFreshChip().words.empty()) settings = now.events().size();
+    ::usleep(10'000);
+  }
+  ASSERT_GT(settings, 0u);
+  for (int i = 0; i < 6000 && LineLog::Read(log()).events().size() < settings + 10; ++i) ::usleep(10'000);
+  ASSERT_GE(LineLog::Read(log()).events().size(), settings + 10);
+  ASSERT_TRUE(child.Signal(SIGINT));
+  ASSERT_TRUE(child.Signal(SIGINT));
+  const Run r = FinishExe(child);
+  EXPECT_EQ(r.exitCode, 130) << r.out << r.err;
+  EXPECT_TRUE(Contains(r.err, "ics307: sweep stopped by SIGINT")) << r.err;
+  const std::vector<std::string> rows = SweepWords(r.out);
+  const LineLog lines = LineLog::Read(log());
+  const LineLog::Latches latches = lines.ReplayIntoFreshChip();
+  EXPECT_FALSE(latches.faulty);
+  ASSERT_GE(latches.words.size(), 2u);
+  ASSERT_EQ(rows.size(), latches.words.size()) << r.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], Hex(latches.words[i])) << i;
+  ASSERT_FALSE(lines.events().empty());
+  EXPECT_EQ(lines.events().back().line, LineOp::DTR);
+  EXPECT_EQ(lines.events().back().level, 1) << "the last setting latched a whole word";
 }
 
 }  // namespace
