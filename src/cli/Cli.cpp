@@ -260,40 +260,44 @@ PortOptions PortOptionsFrom(const CommandLine& line) {
   return options;
 }
 
-// --start-khz and --no-start, when given: whole kHz within the range, and not both.
+// --start-khz and --no-start, when given: whole kHz within the (dial) range, and not both.
 struct ServeStart {
   std::optional<std::string> startKHz;
   bool noStart = false;
 };
 
-// --start-khz: whole kHz, or a memory's name, whose value the server
-// starts on rounded to whole kHz as it rounds every start.
-std::variant<KHz, std::string> StartKHz(const std::string& text, const MemoryReading& memories) {
+// --start-khz: whole kHz (a dial under a mapping, one outside the dial
+// range refused with the CLK2 it would need), or a memory's name, whose
+// value the server starts on rounded to whole kHz as it rounds every start.
+std::variant<KHz, std::string> StartKHz(const std::string& text, const MemoryReading& memories,
+                                        const DialMapping& mapping) {
   if (!StartsLikeMemoryName(text)) {
-    const RequestArgument khz = ParseRequestArgument(text);
+    const RequestArgument khz = ParseDialArgument(text, false, mapping);
     if (!khz.ok()) return khz.message();
     return khz.khz();
   }
-  const auto resolved = ResolveRequestOrMemory(text, false, memories);
+  const auto resolved = ResolveRequestOrMemory(text, false, memories, mapping);
   if (const auto* message = std::get_if<std::string>(&resolved)) return *message;
   return RoundedToKHz(std::get<ResolvedRequest>(resolved).hz);
 }
 
 int RunServe(const std::vector<std::string>& args, PortOptions port, const TuningMode& mode,
-             const std::optional<std::string>& listen, const ServeStart& start, bool alwaysSend,
-             UserSettings& settings, std::ostream& out, std::ostream& err) {
+             const DialMapping& mapping, const std::optional<std::string>& listen,
+             const ServeStart& start, bool alwaysSend, UserSettings& settings, std::ostream& out,
+             std::ostream& err) {
   if (!args.empty()) return BadUsage(err, "serve takes no arguments, only options");
   if (const auto error = PortOptionsError(port)) return BadUsage(err, *error);
   ServeCommand::Options options;
   options.port = std::move(port);
   options.port.referenceKHz = mode.referenceKHz;
   options.mode = mode;
+  options.mapping = mapping;
   options.settings = &settings;
   options.noStart = start.noStart;
   options.alwaysSend = alwaysSend;
   if (start.startKHz) {
     if (start.noStart) return BadUsage(err, "--start-khz and --no-start exclude each other");
-    const auto khz = StartKHz(*start.startKHz, settings.memories());
+    const auto khz = StartKHz(*start.startKHz, settings.memories(), mapping);
     if (const auto* message = std::get_if<std::string>(&khz)) return BadUsage(err, "--start-khz: " + *message);
     options.startKHz = std::get<KHz>(khz);
   }
@@ -548,7 +552,7 @@ int Cli::Run(const std::vector<std::string>& arguments, std::ostream& out, std::
     ServeStart start;
     if (line.isSet(kStartKHz)) start.startKHz = line.value(kStartKHz);
     start.noStart = line.isSet(kNoStart);
-    return RunServe(positional, PortOptionsFrom(line), tuning.mode, listen, start,
+    return RunServe(positional, PortOptionsFrom(line), tuning.mode, tuning.mapping, listen, start,
                     line.isSet(kAlwaysSend), *settings, out, err);
   }
 

@@ -9,7 +9,8 @@ namespace ics307 {
 
 class UserSettings;
 
-// The ics307 command line: plan, table, set, serve, ports, calibrate and mapping.
+// The ics307 command line: plan, table, set, sweep, serve, ports, calibrate and
+// mapping.
 // Parses the arguments (the first one is the program's name), runs the
 // command and returns an ExitCode; it never ends the process itself, so it
 // can run inside tests.

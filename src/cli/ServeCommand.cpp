@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 
 #include "cli/ExitCode.h"
 #include "cli/ServeLog.h"
@@ -75,21 +76,40 @@ std::string StartSource(const ServeCommand::Options& options, const StartFrequen
       return "the last frequency programmed here (" + start.recorded + " kHz" +
              (start.recordedFine ? ", fine tuning" : "") + ")";
     case StartFrequency::Source::Preset: return "the f1 preset";
-    case StartFrequency::Source::FirstPreset: return "f1 as the window first shows it";
+    case StartFrequency::Source::FirstPreset: {
+      // Under a mapping it gives way to the dial range's nearest end when it lies outside.
+      const DialRange& range = options.mapping.range();
+      const bool atAnEnd = start.khz == range.lowKHz || start.khz == range.highKHz;
+      return std::string("f1 as the window first shows it") +
+             (options.mapping.identity() || !atAnEnd ? "" : ", held to the dial range");
+    }
   }
   return "?";
 }
 
+// A start frequency as the log shows it: under a mapping the dial and the
+// CLK2 it asks for.
+std::string StartText(const ServeCommand::Options& options, KHz khz) {
+  const std::string dial = RequestedReadoutText(khz) + " kHz";
+  if (options.mapping.identity()) return dial;
+  const auto clk2 = options.mapping.Clk2Request(khz.hz(), options.mode.fine);
+  if (const auto* hz = std::get_if<Hz>(&clk2)) return "dial " + dial + " (CLK2 " + KHzText(*hz) + " kHz)";
+  return "dial " + dial;
+}
+
 // The frequency to start on, logged; with --no-start it is what `f` answers
 // until a set programs the chip: most likely what the chip still holds.
+// Under a mapping it is a dial within the dial range: a stored one outside
+// it is passed over for the next rule, the window's first f1 outside it
+// gives way to the range's nearest end.
 KHz ChooseStart(const ServeCommand::Options& options, ServeLog& log) {
   StartFrequency start;
   if (options.settings != nullptr && !options.startKHz) {
-    start = ChooseStartFrequency(*options.settings);
+    start = ChooseStartFrequency(*options.settings, options.mapping);
     if (start.passedOver) log.Line(kPrefix + ("passed over: " + *start.passedOver));
   }
   const KHz khz = options.startKHz.value_or(start.khz);
-  const std::string shown = RequestedReadoutText(khz) + " kHz, " + StartSource(options, start);
+  const std::string shown = StartText(options, khz) + ", " + StartSource(options, start);
   if (options.noStart) {
     log.Line(kPrefix + ("--no-start: nothing programmed at start; f answers " + shown +
                         ", until a set programs the chip"));
@@ -99,8 +119,8 @@ KHz ChooseStart(const ServeCommand::Options& options, ServeLog& log) {
   return khz;
 }
 
-// The last frequency programmed in this run (the search's request), for
-// the settings file.
+// The last frequency programmed in this run, for the settings file: the
+// search's request, or under a mapping the dial.
 void RecordLast(const ServeCommand::Options& options, std::optional<Hz> programmed,
                 ServeLog& log) {
   if (options.settings == nullptr || options.port.simulate || !programmed) return;
@@ -118,10 +138,14 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
   {
     ServeLog log(err);
     EngineRigTarget::Reports reports = log.Reports();
-    reports.finished = [logged = reports.finished, &programmed](const TransferReport& report,
-                                                                const SetResult& result) {
-      if (result.outcome == SetResult::Outcome::Programmed) programmed = report.requestHz;
-      if (logged) logged(report, result);
+    const DialMapping& mapping = options_.mapping;
+    log.Map(mapping, options_.mode);
+    reports.finished = [logged = reports.finished, &programmed, &mapping](
+                           const TransferReport& report, const SetResult& result, Hz dial) {
+      if (result.outcome == SetResult::Outcome::Programmed) {
+        programmed = mapping.identity() ? report.requestHz : dial;
+      }
+      if (logged) logged(report, result, dial);
     };
     // Everything below runs on this thread: the server, the target's
     // answers, the log's calls and the stop.
@@ -141,6 +165,8 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     EngineRigTarget::Tuning tuning;
     tuning.mode = options_.mode;
     tuning.repeats = options_.alwaysSend ? RetuneEngine::Repeats::Send : RetuneEngine::Repeats::Skip;
+    tuning.mapping = mapping;
+    if (!mapping.identity()) log.Line(kPrefix + mapping.Line());
     target.Start(std::move(chosen.port), setup, tuning);
     // `f` answers the start frequency from now on, even when its transfer
     // fails: the next set retries, as after any failed transfer.

@@ -5,6 +5,7 @@
 
 #include "serial/PortFactory.h"
 #include "rigctld/ListenAddress.h"
+#include "chip/DialMapping.h"
 #include "chip/Frequency.h"
 #include "chip/TuningMode.h"
 
@@ -25,8 +26,11 @@ class ServeCommand {
     PortOptions port;      // --port DEVICE or --simulate; neither: "COM1:"
     ListenAddress listen;  // --listen HOST:PORT; 127.0.0.1:4532 by default
     TuningMode mode;       // --fine, --reference-khz or the stored calibration
-    // What is programmed once the port is open: --start-khz, else the last
-    // frequency programmed here (the settings file), else the f1 preset.
+    // --offset-khz, --multiplier or the stored mapping: clients speak the dial.
+    DialMapping mapping;
+    // What is programmed once the port is open, a dial: --start-khz (within
+    // the dial range), else the last frequency programmed here (the settings
+    // file), else the f1 preset, each passed over when outside the dial range.
     std::optional<KHz> startKHz;
     bool noStart = false;  // --no-start: nothing at start; `f` answers that frequency all the same
     // --always-send: a set whose word the chip has already is sent all the

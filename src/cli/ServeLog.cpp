@@ -25,12 +25,24 @@ ServeLog::ServeLog(std::ostream& err) : writer_(StandardErrorSink(err), kPrefix)
 
 void ServeLog::Line(std::string text) { writer_.Line(std::move(text)); }
 
+void ServeLog::Map(const DialMapping& mapping, const TuningMode& mode) {
+  mapping_ = mapping;
+  mode_ = mode;
+}
+
+std::string ServeLog::Requested(Hz request, Hz dial) const {
+  if (mapping_.identity()) return KHzText(request) + " kHz";
+  return "dial " + KHzText(dial) + " kHz (CLK2 " + KHzText(request) + " kHz)";
+}
+
 EngineRigTarget::Reports ServeLog::Reports() {
   EngineRigTarget::Reports reports;
   reports.opened = [this](const OpenReport& r) { Opened(r); };
-  reports.finished = [this](const TransferReport& r, const SetResult& s) { Finished(r, s); };
-  reports.superseded = [this](Hz request) { Superseded(request); };
-  reports.unchanged = [this](const TunedRequest& tuned) { Unchanged(tuned); };
+  reports.finished = [this](const TransferReport& r, const SetResult& s, Hz dial) {
+    Finished(r, s, dial);
+  };
+  reports.superseded = [this](Hz request, Hz dial) { Superseded(request, dial); };
+  reports.unchanged = [this](const TunedRequest& tuned, Hz dial) { Unchanged(tuned, dial); };
   reports.internalError = [this](const std::string& what) { InternalError(what); };
   return reports;
 }
@@ -49,14 +61,20 @@ void ServeLog::Opened(const OpenReport& report) {
   }
 }
 
-void ServeLog::Finished(const TransferReport& report, const SetResult& result) {
+void ServeLog::Finished(const TransferReport& report, const SetResult& result, Hz dial) {
   std::ostringstream line;
-  line << kPrefix << KHzText(report.requestHz);
+  line << kPrefix << Requested(report.requestHz, dial);
   if (result.outcome == SetResult::Outcome::Failed) {
-    line << " kHz not programmed: " << result.reason;
+    line << " not programmed: " << result.reason;
   } else {
-    line << " kHz programmed, achieved" << AchievedReadoutText(report.setting.OutputKHz)
-         << " kHz, word " << HexBytes(MakeProgrammingWord(report.setting)) << " via "
+    line << " programmed, achieved";
+    if (!mapping_.identity()) {
+      line << " dial" << mapping_.AchievedDialReadout(report.setting, mode_) << " kHz (CLK2"
+           << AchievedReadoutText(report.setting.OutputKHz) << " kHz)";
+    } else {
+      line << AchievedReadoutText(report.setting.OutputKHz) << " kHz";
+    }
+    line << ", word " << HexBytes(MakeProgrammingWord(report.setting)) << " via "
          << PortText(report.portName, report.chip.has_value());
   }
   Line(line.str());
@@ -70,12 +88,12 @@ void ServeLog::Hint(const LineError& error) {
   if (const std::string hint = PortFaultHint(error.fault); !hint.empty()) Line(kPrefix + hint);
 }
 
-void ServeLog::Superseded(Hz request) {
-  Line(kPrefix + KHzText(request) + " kHz not sent: a newer request took its place");
+void ServeLog::Superseded(Hz request, Hz dial) {
+  Line(kPrefix + Requested(request, dial) + " not sent: a newer request took its place");
 }
 
-void ServeLog::Unchanged(const TunedRequest& tuned) {
-  Line(kPrefix + KHzText(tuned.requestHz) + " kHz unchanged: the chip has its word " +
+void ServeLog::Unchanged(const TunedRequest& tuned, Hz dial) {
+  Line(kPrefix + Requested(tuned.requestHz, dial) + " unchanged: the chip has its word " +
        HexBytes(MakeProgrammingWord(tuned.setting)) +
        " already or is getting it, nothing sent (repeats of it are not logged)");
 }

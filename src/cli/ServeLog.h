@@ -5,6 +5,8 @@
 
 #include "cli/LogWriter.h"
 #include "rigctld/EngineRigTarget.h"
+#include "chip/DialMapping.h"
+#include "chip/TuningMode.h"
 
 namespace ics307 {
 
@@ -14,7 +16,7 @@ namespace ics307 {
 // chip's word unchanged, and whatever else serve says (Line). They
 // are written by a LogWriter, so a stderr that nobody reads never holds up
 // the server: lines that cannot be written in time are dropped and
-// counted.
+// counted. Under a mapping each frequency is told as the dial and its CLK2.
 class ServeLog {
  public:
   explicit ServeLog(std::ostream& err);
@@ -28,19 +30,26 @@ class ServeLog {
   // The same, giving up on a stderr that takes nothing at `deadline`.
   void CloseBy(LogWriter::Clock::time_point deadline) { writer_.CloseBy(deadline); }
 
+  // The mapping and search the sets are worked out with; until then the identity.
+  void Map(const DialMapping& mapping, const TuningMode& mode);
+
   // The target's reports, written to this log; it must outlive the target.
   EngineRigTarget::Reports Reports();
 
   void Opened(const OpenReport& report);
-  void Finished(const TransferReport& report, const SetResult& result);
-  void Superseded(Hz request);
-  void Unchanged(const TunedRequest& tuned);
+  void Finished(const TransferReport& report, const SetResult& result, Hz dial);
+  void Superseded(Hz request, Hz dial);
+  void Unchanged(const TunedRequest& tuned, Hz dial);
   void InternalError(const std::string& what);
 
  private:
   void Hint(const LineError& error);
+  // "7074 kHz"; under a mapping "dial 7074 kHz (CLK2 16074 kHz)".
+  std::string Requested(Hz request, Hz dial) const;
 
   LogWriter writer_;
+  DialMapping mapping_;
+  TuningMode mode_;
 };
 
 }  // namespace ics307

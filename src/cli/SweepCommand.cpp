@@ -46,9 +46,10 @@ int SweepCommand::Run(std::ostream& out, std::ostream& err) const {
   // Real-time pauses: the dwell and the times are the port's, also emulated.
   portOptions.realTimeEmulator = true;
   portOptions.referenceKHz = options_.mode.referenceKHz;
-  // Standard output holds nothing but the CSV when it is asked for.
+  // The mapping is named on standard error, as plan and set name it; standard
+  // output holds nothing but the CSV when it is asked for.
+  if (!options_.mapping.identity()) err << options_.mapping.Line() << '\n';
   if (!options_.tuning.empty()) (options_.csv ? err : out) << "tuning: " << options_.tuning << '\n';
-  if (!options_.mapping.identity()) (options_.csv ? err : out) << options_.mapping.Line() << '\n';
   if (options_.csv) out << SweepRow::CsvHeader() << '\n';
   out.flush();
 
@@ -61,6 +62,7 @@ int SweepCommand::Run(std::ostream& out, std::ostream& err) const {
 
   Latched last;
   const auto finish = [&](int code) {
+    // The plan's frequency: the dial under a mapping, as set records it.
     if (last.step != 0 && options_.record != nullptr) {
       if (const auto failure = options_.record->RecordProgrammed(last.frequency, options_.mode.fine)) {
         err << "ics307: warning: the last frequency of the sweep was not recorded as the last one "

@@ -18,7 +18,7 @@ class UserSettings;
 // --fine and --reference-khz, the options of every command that searches
 // (plan, table, set, calibrate, and any command that serves requests), and
 // --offset-khz and --multiplier, the dial mapping's parts for one run (plan,
-// table, set, serve; calibrate's values are CLK2 and take no mapping). They
+// table, set, sweep, serve; calibrate's values are CLK2 and take no mapping). They
 // are among a command line's options; once it is read, Resolve gives the
 // run's mode: the reference from --reference-khz, else the stored
 // calibration, else the board's crystal; and its mapping: each part from

@@ -5,7 +5,6 @@
 
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigModes.h"
-#include "chip/RequestRange.h"
 
 #ifndef ICS307_VERSION
 #define ICS307_VERSION "unknown"
@@ -78,12 +77,13 @@ std::string Lists() {
          "Memories: None\n";
 }
 
-// Receive 2..30 MHz in every mode on VFO A; nothing to transmit.
-std::string Ranges() {
+// Receive the dial range (2..30 MHz without a mapping) in every mode on VFO
+// A; nothing to transmit.
+std::string Ranges(const DialRange& range) {
   std::string text = "TX ranges #1 for " + std::string(kModelName) + ":\n" +
                      "RX ranges #1 for " + kModelName + ":\n" + "\t" +
-                     std::to_string(kMinRequestHz.count()) + " Hz - " +
-                     std::to_string(kMaxRequestHz.count()) + " Hz\n" +
+                     std::to_string(range.lowHz.count()) + " Hz - " +
+                     std::to_string(range.highHz.count()) + " Hz\n" +
                      "\t\tVFO list: VFOA \n"
                      "\t\tMode list: " +
                      std::string(RigModeList()) + "\n" + "\t\tAntenna list: \n";
@@ -177,8 +177,12 @@ std::string Abilities() {
 }  // namespace
 
 std::string_view DumpCapsText() {
-  static const std::string text = Header() + Lists() + Ranges() + StepsAndFilters() + Abilities();
+  static const std::string text = DumpCapsText(DialMapping());
   return text;
+}
+
+std::string DumpCapsText(const DialMapping& mapping) {
+  return Header() + Lists() + Ranges(mapping.range()) + StepsAndFilters() + Abilities();
 }
 
 }  // namespace ics307

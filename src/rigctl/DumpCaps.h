@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "chip/DialMapping.h"
 
 namespace ics307 {
 
@@ -10,5 +13,8 @@ namespace ics307 {
 // "Can get VFO:", "Can set Power Stat:", "Can send Morse:" and waits for
 // "Can send Voice:" before it polls.
 std::string_view DumpCapsText();
+// The same under a mapping: the receive range is its dial range, low end
+// first. Under the identity it is DumpCapsText() byte for byte.
+std::string DumpCapsText(const DialMapping& mapping);
 
 }  // namespace ics307

@@ -4,7 +4,6 @@
 
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigModes.h"
-#include "chip/RequestRange.h"
 
 namespace ics307 {
 namespace {
@@ -32,12 +31,13 @@ std::string Line(const char* format, auto... values) {
 
 unsigned long long Modes() { return AllRigModes(); }
 
-// Receive range: 2..30 MHz in every mode on VFO A, no power (-1 -1), no
-// antenna choice.
-std::string ReceiveRanges() {
+// Receive range: the dial range (2..30 MHz without a mapping) in every mode
+// on VFO A, no power (-1 -1), no antenna choice. Hamlib reads the ends as
+// doubles, so a dial range far above 2^31 Hz reads whole.
+std::string ReceiveRanges(const DialRange& range) {
   return Line("%lld.000000 %lld.000000 0x%llx -1 -1 0x%x 0x0\n",
-              static_cast<long long>(kMinRequestHz.count()),
-              static_cast<long long>(kMaxRequestHz.count()), Modes(), kVfoA) +
+              static_cast<long long>(range.lowHz.count()),
+              static_cast<long long>(range.highHz.count()), Modes(), kVfoA) +
          kRangeEnd;
 }
 
@@ -63,10 +63,14 @@ std::string NoExtras() {
 }  // namespace
 
 const std::string& DumpStateReply() {
-  static const std::string block =
-      Line("%d\n%d\n%d\n", kProtocolVersion, kRigModel, kItuRegion) + ReceiveRanges() +
-      TransmitRanges() + TuningSteps() + Filters() + NoExtras();
+  static const std::string block = DumpStateReply(DialMapping());
   return block;
+}
+
+std::string DumpStateReply(const DialMapping& mapping) {
+  return Line("%d\n%d\n%d\n", kProtocolVersion, kRigModel, kItuRegion) +
+         ReceiveRanges(mapping.range()) + TransmitRanges() + TuningSteps() + Filters() +
+         NoExtras();
 }
 
 }  // namespace ics307

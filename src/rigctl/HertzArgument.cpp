@@ -122,4 +122,17 @@ HertzReading ReadHertzArgument(std::string_view text, bool fine) {
   return {hz, HertzRejection::None};
 }
 
+HertzReading ReadDialArgument(std::string_view text, const DialMapping& mapping, bool fine) {
+  if (mapping.identity()) return ReadHertzArgument(text, fine);
+  const std::optional<Decimal> number = ReadDecimal(text);
+  if (!number) return {std::nullopt, HertzRejection::Malformed};
+  if (number->negative && !number->digits.empty()) {
+    return {std::nullopt, HertzRejection::OutOfRange};
+  }
+  // Capped far above any dial range (at most 30 GHz), so a huge number stays outside.
+  const Hz dial(Rounded(*number, 0));
+  if (!mapping.range().Contains(dial)) return {std::nullopt, HertzRejection::OutOfRange};
+  return {dial, HertzRejection::None};
+}
+
 }  // namespace ics307

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "chip/DialMapping.h"
 #include "chip/Frequency.h"
 
 namespace ics307 {
@@ -33,5 +34,13 @@ struct HertzReading {
 // `ics307 set --fine` takes 2000.000 to 30000.000 kHz. Either way the
 // reading is the number in whole Hz, as sent. Safe for any text of any length.
 HertzReading ReadHertzArgument(std::string_view text, bool fine = false);
+
+// The same for a dial frequency under `mapping`, CLK2 = multiplier x (dial +
+// offset). The identity takes what ReadHertzArgument takes. Any other
+// mapping takes the whole Hz of its dial range, in either search: the
+// search is then asked for the dial's CLK2, rounded as the mapping rounds
+// it. A dial may lie far above 2^31 Hz (a multiplier of 1/1000 gives dials
+// up to 30 GHz).
+HertzReading ReadDialArgument(std::string_view text, const DialMapping& mapping, bool fine);
 
 }  // namespace ics307

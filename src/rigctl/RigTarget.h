@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "chip/DialMapping.h"
 #include "chip/Frequency.h"
 #include "rigctl/SetResult.h"
 
@@ -16,14 +17,15 @@ class RigTarget {
 
   virtual ~RigTarget() = default;
 
-  // Asks for CLK2 = `hz`, whole Hz as the client sent them, already checked
-  // against the range of the search (ReadHertzArgument with fineTuning()).
+  // Asks for the dial frequency `hz`, whole Hz as the client sent them,
+  // already checked against the dial range (ReadDialArgument with
+  // fineTuning() and mapping()); under the identity mapping that is CLK2.
   // Calls `done` exactly once with the outcome, on the calling thread: either
   // before SetHz returns, or later from that thread's event loop. The session
   // that asked may be gone by then; it guards itself.
   virtual void SetHz(Hz hz, Completion done) = 0;
 
-  // What `f` answers, whole Hz, at once and without waiting for a transfer:
+  // What `f` answers, the dial in whole Hz, at once and without waiting for a transfer:
   // the frequency the chip ends on, as the newest set accepted asked for it,
   // whether its transfer waits, runs, is done or failed (the next set
   // retries). Before the first set: the frequency the target starts on.
@@ -32,6 +34,11 @@ class RigTarget {
   // Fine tuning is on: a set's Hz go to the fine search as they are, else
   // the search takes them rounded to whole kHz. Decides which sets are taken.
   virtual bool fineTuning() = 0;
+
+  // How the client's dial frequencies become CLK2: decides which sets are
+  // taken and the range \dump_state and \dump_caps declare. A target that
+  // never maps keeps the identity, CLK2 = dial.
+  virtual DialMapping mapping() { return DialMapping(); }
 };
 
 }  // namespace ics307

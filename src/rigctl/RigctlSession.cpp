@@ -216,7 +216,8 @@ void RigctlSession::ReadValues(std::span<const std::string_view> values, Turn& t
 }
 
 void RigctlSession::SetFrequency(std::string_view hertz, Turn& turn) {
-  const HertzReading reading = ReadHertzArgument(hertz, target_.fineTuning());
+  const bool fine = target_.fineTuning();
+  const HertzReading reading = ReadDialArgument(hertz, target_.mapping(), fine);
   if (!reading.hz) {
     turn.reply = turn.header + StatusReply(RigStatus::InvalidParameter);
     return Enqueue(std::move(turn));
@@ -291,10 +292,10 @@ void RigctlSession::AnswerQuery(const Turn& turn, std::string& out) {
       reply.Value("SatMode", "0");
       break;
     case Name::DumpState:
-      reply.Text(DumpStateReply());
+      reply.Text(DumpStateReply(target_.mapping()));
       break;
     case Name::DumpCaps:
-      reply.Text(DumpCapsText());
+      reply.Text(DumpCapsText(target_.mapping()));
       break;
     case Name::GetPowerStat:  // 1: on, whenever the server answers at all
       reply.ValueLine("Power Status", "1");

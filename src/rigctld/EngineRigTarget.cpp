@@ -6,6 +6,7 @@
 
 #include "link/LinePort.h"
 #include "chip/ProgrammingWord.h"
+#include "chip/TunedDial.h"
 #include "engine/Poster.h"
 
 namespace ics307 {
@@ -55,16 +56,32 @@ void EngineRigTarget::Start(std::unique_ptr<LinePort> port, RetuneEngine::Setup 
   engine_ = std::make_unique<RetuneEngine>(std::move(port), std::move(setup));
 }
 
+// Without a mapping the search gets the Hz as the mode takes them (a set
+// a little outside 2000..30000 kHz stops at the range's end); under one,
+// the dial's CLK2 as the mapping rounds it, and a dial outside its range
+// has none.
+std::variant<TunedRequest, std::string> EngineRigTarget::Request(Hz dial) const {
+  if (tuning_.mapping.identity()) return Tune(SearchRequestHz(dial, tuning_.mode), tuning_.mode);
+  auto tuned = TuneDial(dial, tuning_.mapping, tuning_.mode);
+  if (auto* refusal = std::get_if<std::string>(&tuned)) return std::move(*refusal);
+  return std::get<TunedDial>(std::move(tuned)).clk2;
+}
+
 void EngineRigTarget::SetHz(Hz hz, Completion done) {
   if (!engine_ || stopped_) {
     done(SetResult::Failed(stopped_ ? "the server is stopping" : "the chip is not served yet"));
     return;
   }
-  const TunedRequest tuned = Tune(SearchRequestHz(hz, tuning_.mode), tuning_.mode);
+  auto request = Request(hz);
+  if (auto* refusal = std::get_if<std::string>(&request)) {
+    done(SetResult::Failed(*refusal));
+    return;
+  }
+  const TunedRequest& tuned = std::get<TunedRequest>(request);
   const RetuneEngine::Submission submission = engine_->SubmitTracked(tuned, tuning_.repeats);
   if (submission.unchanged) {
     currentHz_ = hz;
-    Unchanged(tuned);
+    Unchanged(tuned, hz);
     done(SetResult::Programmed());
     return;
   }
@@ -74,10 +91,11 @@ void EngineRigTarget::SetHz(Hz hz, Completion done) {
   }
   currentHz_ = hz;
   unchangedRun_.reset();
-  sets_.Track(submission, [this, requestHz = tuned.requestHz,
+  dials_[submission.ticket] = hz;
+  sets_.Track(submission, [this, requestHz = tuned.requestHz, dial = hz,
                            done = std::move(done)](const SetResult& result) {
     if (result.outcome == SetResult::Outcome::Superseded && reports_.superseded) {
-      reports_.superseded(requestHz);
+      reports_.superseded(requestHz, dial);
     }
     done(result);
   });
@@ -85,11 +103,11 @@ void EngineRigTarget::SetHz(Hz hz, Completion done) {
 
 // One report for a run of repeats, so that a program that repeats its set
 // every second does not fill the log.
-void EngineRigTarget::Unchanged(const TunedRequest& tuned) {
+void EngineRigTarget::Unchanged(const TunedRequest& tuned, Hz dial) {
   const std::uint32_t word = WordValue(MakeProgrammingWord(tuned.setting));
   if (unchangedRun_ == word) return;
   unchangedRun_ = word;
-  if (reports_.unchanged) Guarded([&] { reports_.unchanged(tuned); });
+  if (reports_.unchanged) Guarded([&] { reports_.unchanged(tuned, dial); });
 }
 
 void EngineRigTarget::Shutdown() {
@@ -98,6 +116,7 @@ void EngineRigTarget::Shutdown() {
   if (engine_) engine_->Shutdown();
   DeliverReports();
   sets_.Clear();  // the request dropped unsent; its client is closed next
+  dials_.clear();
 }
 
 void EngineRigTarget::DeliverReports() {
@@ -116,7 +135,12 @@ void EngineRigTarget::Deliver(const ReportMailbox::Report& report) {
 
 void EngineRigTarget::Finished(const TransferReport& report) {
   const SetResult result = sets_.Judge(report);
-  if (reports_.finished) reports_.finished(report, result);
+  // Every set up to this ticket is reported now: this one finished, the
+  // older ones were replaced before their transfers began.
+  const auto dial = dials_.find(report.ticket);
+  const Hz dialHz = dial != dials_.end() ? dial->second : report.requestHz;
+  dials_.erase(dials_.begin(), dials_.upper_bound(report.ticket));
+  if (reports_.finished) reports_.finished(report, result, dialHz);
   sets_.Resolve(report.ticket, result);
 }
 

@@ -3,14 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "rigctld/ReportMailbox.h"
 #include "rigctld/SetTracker.h"
 #include "rigctl/RigTarget.h"
 #include "engine/RetuneEngine.h"
+#include "chip/DialMapping.h"
 #include "text/LifeToken.h"
 
 namespace ics307 {
@@ -30,19 +33,24 @@ class Poster;
 // their sets), unless every set is to be sent. `f` answers from what this
 // object holds on the server's thread: the Hz of the newest set taken.
 //
+// Under a mapping the clients speak dial frequencies: a set's Hz are the
+// dial, the engine is asked for its CLK2 as TuneDial works it out, and `f`
+// reads the dial back.
+//
 // The engine reports on its worker; the reports are filed in a mailbox and
 // one posted call brings them to the server's thread, where the answers,
 // the frequency held and the log are all dealt with.
 class EngineRigTarget : public RigTarget {
  public:
-  // Told on the server's thread, for the log.
+  // Told on the server's thread, for the log. `dial` is the set's Hz as the
+  // client sent them (under the identity CLK2 before the search's rounding).
   struct Reports {
     std::function<void(const OpenReport&)> opened;
-    std::function<void(const TransferReport&, const SetResult&)> finished;
-    std::function<void(Hz request)> superseded;  // a set that was never sent
+    std::function<void(const TransferReport&, const SetResult&, Hz dial)> finished;
+    std::function<void(Hz request, Hz dial)> superseded;  // a set that was never sent
     // A set not sent because its word is the chip's already: told for the
     // first of a run of such repeats, until a set is sent again.
-    std::function<void(const TunedRequest&)> unchanged;
+    std::function<void(const TunedRequest&, Hz dial)> unchanged;
     std::function<void(const std::string& what)> internalError;
   };
 
@@ -57,6 +65,7 @@ class EngineRigTarget : public RigTarget {
   struct Tuning {
     TuningMode mode;  // the reference, and whether sets go to fine tuning
     RetuneEngine::Repeats repeats = RetuneEngine::Repeats::Skip;
+    DialMapping mapping;  // the clients' dial to CLK2; the identity by default
   };
 
   // Starts the engine on `port`; its worker opens the port at once. A set
@@ -68,8 +77,9 @@ class EngineRigTarget : public RigTarget {
   void SetHz(Hz hz, Completion done) override;
   Hz CurrentHz() override { return currentHz_; }
   bool fineTuning() override { return tuning_.mode.fine; }
+  DialMapping mapping() override { return tuning_.mapping; }
   // What `f` answers until a set is taken: the frequency the server starts
-  // on, so that `f` never answers 0.
+  // on (a dial under a mapping), so that `f` never answers 0.
   void SetStartHz(Hz hz) { currentHz_ = hz; }
 
   // Sets handed to the engine and not answered yet; from any thread.
@@ -85,7 +95,9 @@ class EngineRigTarget : public RigTarget {
   void DeliverReports();
   void Deliver(const ReportMailbox::Report& report);
   void Finished(const TransferReport& report);
-  void Unchanged(const TunedRequest& tuned);
+  void Unchanged(const TunedRequest& tuned, Hz dial);
+  // The engine's request for a set, or why there is none.
+  std::variant<TunedRequest, std::string> Request(Hz dial) const;
 
   Poster& server_;
   Reports reports_;
@@ -98,6 +110,8 @@ class EngineRigTarget : public RigTarget {
   Tuning tuning_;
   bool stopped_ = false;
   Hz currentHz_;
+  // The dial of each set handed to the engine and not reported yet, for the log.
+  std::map<RetuneEngine::Ticket, Hz> dials_;
   // The word of the run of unchanged sets told last; none once a set is sent.
   std::optional<std::uint32_t> unchangedRun_;
 };

@@ -1,14 +1,18 @@
 // `ics307 sweep` in-process on the built-in emulated chip: its rows, its
-// passes and its refusals.
+// passes and its refusals, also under a dial mapping.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "InProcessCli.h"
+#include "ScratchDir.h"
 #include "chip/FindDividers.h"
+#include "chip/FindFineDividers.h"
+#include "chip/Ics307.h"
 #include "chip/ProgrammingWord.h"
 #include "chip/TunedRequest.h"
 #include "cli/SweepRow.h"
@@ -146,6 +150,174 @@ INSTANTIATE_TEST_SUITE_P(
                    "--port, --simulate and --trace belong to the set command"},
         RefusedRow{"port_and_simulate", {"sweep", "7000", "7100", "1", "--simulate", "--port", "x"},
                    "--simulate"}));
+
+// ---- under a dial mapping: the rows are dials, CLK2 and the word the CLK2 request's ----
+
+std::vector<std::string> Columns(const std::string& line) {
+  std::vector<std::string> columns;
+  std::istringstream in(line);
+  for (std::string column; std::getline(in, column, ',');) columns.push_back(column);
+  return columns;
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// On a settings file of the test's own, so that a mapping can be stored.
+class SweepCliMapped : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  std::string SettingsFile() const { return (dir_.path() / "ics307.ini").string(); }
+  Outcome Run(const std::vector<std::string>& args) const { return RunCli(args, Cli(SettingsFile())); }
+  void Store(const std::string& text) const { std::ofstream(SettingsFile(), std::ios::binary) << text; }
+  ScratchDir dir_;
+};
+
+const std::vector<std::string> kQuick = {"--simulate", "--dwell-ms", "0"};
+const std::vector<std::string> kInverted = {"--offset-khz", "-9000", "--multiplier", "-1"};
+
+// CLK2 = 9000 kHz - dial: the dial rises, CLK2 falls, and each step latches
+// the word of its CLK2 request, in the order of the dials.
+TEST_F(SweepCliMapped, AnInvertedMappingSweepsTheDialUpAndClk2Down) {
+  const Outcome r = Run(With(With({"sweep", "5000", "5300", "100", "--csv"}, kQuick), kInverted));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // Named on stderr, as plan and set name it: stdout is the CSV alone.
+  EXPECT_EQ(r.err, "mapping: CLK2 = 9000 kHz - dial, dial 0.001 to 7000 kHz\n");
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 5u) << r.out;
+  EXPECT_EQ(lines[0], "step,pass,time_s,requested_khz,achieved_khz,clk2_khz,word");
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(lines[i + 1]);
+    const std::vector<std::string> c = Columns(lines[i + 1]);
+    ASSERT_EQ(c.size(), 7u);
+    const int dial = 5000 + 100 * i;
+    const int clk2 = 4000 - 100 * i;
+    EXPECT_EQ(c[0], std::to_string(i + 1));
+    EXPECT_EQ(c[3], std::to_string(dial));
+    EXPECT_EQ(c[5], PlanRowAchieved(clk2));
+    EXPECT_EQ(c[6], WordFor(clk2));
+    // The achieved dial is 9000 kHz less the achieved CLK2; both readouts are cut to 0.1 kHz.
+    EXPECT_NEAR(std::stod(c[4]) + std::stod(c[5]), 9000.0, 0.1 + 1e-9);
+  }
+}
+
+// CLK2 = 4 x (dial - 12.25 kHz) with fine tuning: 0.1 kHz of dial is 0.4 kHz
+// of CLK2, asked of the fine search to the Hz.
+TEST_F(SweepCliMapped, FineStepsTimesFourWithAnOffset) {
+  const Outcome r = Run(With({"sweep", "1012.5", "1012.8", "0.1", "--fine", "--csv", "--multiplier", "4",
+                              "--offset-khz", "-12.25"},
+                             kQuick));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "mapping: CLK2 = 4 x (dial - 12.25 kHz), dial 512.25 to 7512.25 kHz\n"
+                   "tuning: fine tuning\n");
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 5u) << r.out;
+  const char* const dials[] = {"1012.5", "1012.6", "1012.7", "1012.8"};
+  const TuningMode fine{chip::kReferenceKHz, true};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(lines[i + 1]);
+    const std::vector<std::string> c = Columns(lines[i + 1]);
+    ASSERT_EQ(c.size(), 7u);
+    const int clk2Hz = 4'001'000 + 400 * i;
+    EXPECT_EQ(c[3], dials[i]);
+    EXPECT_EQ(c[5], Tune(Hz(clk2Hz), fine).achievedReadout.substr(1));
+    EXPECT_EQ(c[6], HexBytes(MakeProgrammingWord(FindFineDividers(clk2Hz, chip::kReferenceKHz))));
+    // The achieved dial is the achieved CLK2 / 4 + 12.25 kHz, both shown to the Hz.
+    EXPECT_NEAR(std::stod(c[4]), std::stod(c[5]) / 4 + 12.25, 0.001 + 1e-9);
+  }
+}
+
+struct OutsideRow {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+// FROM and TO are dials, held to the dial range whatever the chip's range
+// holds, and refused naming the dial and the CLK2 it would need.
+TEST_F(SweepCliMapped, DialsOutsideTheDialRangeAreRefused) {
+  const std::vector<std::string> times4 = {"--multiplier", "4", "--offset-khz", "-12"};
+  const OutsideRow rows[] = {
+      {With({"sweep", "500", "600", "1"}, times4),
+       "ics307: sweep FROM: dial 500 kHz lies outside the dial range 512 to 7512 kHz: it would need "
+       "CLK2 1952 kHz"},
+      {With({"sweep", "7000", "7600", "1"}, times4),
+       "ics307: sweep TO: dial 7600 kHz lies outside the dial range 512 to 7512 kHz: it would need "
+       "CLK2 30352 kHz"},
+      {With({"sweep", "7000", "7512.001", "0.001", "--fine"}, times4),
+       "ics307: sweep TO: dial 7512.001 kHz lies outside the dial range 512 to 7512 kHz: it would "
+       "need CLK2 30000.004 kHz"},
+      {With({"sweep", "7001", "5000", "1"}, kInverted),
+       "ics307: sweep FROM: dial 7001 kHz lies outside the dial range 0.001 to 7000 kHz: it would need "
+       "CLK2 1999 kHz"},
+  };
+  for (const OutsideRow& row : rows) {
+    const Outcome r = Run(With(row.args, kQuick));
+    EXPECT_EQ(r.exitCode, 2) << row.message;
+    EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  // 600 kHz of dial is CLK2 2352 kHz: taken, though 600 kHz is no frequency of the chip.
+  const Outcome low = Run(With(With({"sweep", "600", "601", "1", "--csv"}, times4), kQuick));
+  ASSERT_EQ(low.exitCode, 0) << low.err;
+  const std::vector<std::string> lines = Lines(low.out);
+  ASSERT_EQ(lines.size(), 3u) << low.out;
+  EXPECT_EQ(Columns(lines[1])[6], WordFor(2352));
+  EXPECT_EQ(Columns(lines[2])[6], WordFor(2356));
+}
+
+// Without --fine the smallest STEP is a dial's: at 4 x dial, 0.235 kHz of
+// dial moves CLK2 0.94 kHz a step, and rounded to whole kHz it moves at each
+// of the 8 whole steps from 7000 to 7002 kHz (at the ninth the 0.06 kHz it
+// falls behind each step would have added up to more than half a kHz);
+// 0.234 kHz moves it 0.936 kHz, and from the seventh step to the eighth the
+// request stays at 27959 kHz. Unmapped the same sweep needs 0.75 kHz.
+TEST_F(SweepCliMapped, TheSmallestStepIsTheDialsUnderTheMapping) {
+  const std::vector<std::string> times4 = {"--multiplier", "4", "--offset-khz", "-12"};
+  const Outcome refused = Run(With(With({"sweep", "7000", "7002", "0.1"}, times4), kQuick));
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("at 7000.1 kHz it is asked for 27952 kHz, as at 7000 kHz before"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("the smallest STEP that moves the request at every step of this sweep is "
+                             "0.235 kHz"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(Run(With(With({"sweep", "7000", "7002", "0.235"}, times4), kQuick)).exitCode, 0);
+  const Outcome justBelow = Run(With(With({"sweep", "7000", "7002", "0.234"}, times4), kQuick));
+  EXPECT_EQ(justBelow.exitCode, 2);
+  EXPECT_NE(justBelow.err.find("it is asked for 27959 kHz"), std::string::npos) << justBelow.err;
+  const Outcome unmapped = Run(With({"sweep", "7000", "7002", "0.1"}, kQuick));
+  EXPECT_NE(unmapped.err.find("this sweep is 0.75 kHz"), std::string::npos) << unmapped.err;
+}
+
+// A mapping stored in the settings file applies as the options do, and the
+// rows for a person name no mapping: it is on stderr.
+TEST_F(SweepCliMapped, AStoredMappingApplies) {
+  const std::vector<std::string> sweep = With({"sweep", "5000", "5300", "100"}, kQuick);
+  const Outcome given = Run(With(sweep, kInverted));
+  Store("[mapping]\nmultiplier=-1/1\noffset_khz=-9000\n");
+  const Outcome stored = Run(sweep);
+  ASSERT_EQ(stored.exitCode, 0) << stored.err;
+  EXPECT_EQ(stored.err, "mapping: CLK2 = 9000 kHz - dial, dial 0.001 to 7000 kHz\n");
+  EXPECT_EQ(stored.err, given.err);
+  const std::vector<std::string> storedLines = Lines(stored.out);
+  const std::vector<std::string> givenLines = Lines(given.out);
+  ASSERT_EQ(storedLines.size(), 4u) << stored.out;
+  ASSERT_EQ(givenLines.size(), storedLines.size()) << given.out;
+  for (std::size_t i = 0; i < storedLines.size(); ++i) {
+    EXPECT_EQ(WithoutTime(storedLines[i]), WithoutTime(givenLines[i]));
+  }
+  EXPECT_EQ(WithoutTime(storedLines[3]), "step 4, pass 1, T s: requested 5300 kHz, achieved 5300 kHz, "
+                                         "CLK2 " + PlanRowAchieved(3700) + " kHz, word " + WordFor(3700));
+  // An option replaces its part of the stored mapping: CLK2 = dial - 9000 kHz.
+  const Outcome replaced = Run(With({"sweep", "12000", "12000", "1", "--multiplier", "1"}, kQuick));
+  ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_NE(replaced.out.find("CLK2 " + PlanRowAchieved(3000) + " kHz, word " + WordFor(3000)),
+            std::string::npos)
+      << replaced.out;
+}
 
 struct SecondsRow {
   long long ms;

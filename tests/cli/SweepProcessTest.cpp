@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "ChildProcess.h"
 #include "FakeSerialPort.h"
 #include "LineLog.h"
+#include "ScratchDir.h"
 #include "chip/FindDividers.h"
 #include "chip/ProgrammingWord.h"
 
@@ -236,6 +240,40 @@ TEST(SweepProcess, AFailedTransferEndsTheSweepWithExitOne) {
   const LineLog::Latches latches = port.TakeLog().ReplayIntoFreshChip();
   ASSERT_EQ(latches.words.size(), 1u);
   EXPECT_EQ(Hex(latches.words[0]), rows[0].word);
+}
+
+// A mapping stored in a settings folder of the test's own, CLK2 = 4 x (dial
+// - 12 kHz): the dial falls, and the chip latches the words of the CLK2
+// requests in that order; the last dial latched is recorded, as set records
+// a dial.
+TEST(SweepProcess, AStoredMappingLatchesTheClk2WordsAndRecordsTheDial) {
+  ScratchDir home;
+  ASSERT_TRUE(home.ok());
+  const std::filesystem::path ini = home.path() / "ics307" / "ics307.ini";
+  std::filesystem::create_directory(ini.parent_path());
+  std::ofstream(ini, std::ios::binary) << "[mapping]\nmultiplier=4/1\noffset_khz=-12\n";
+  FakeSerialPort port;
+  ASSERT_TRUE(port.ok());
+  ChildProcess::Environment env = port.Environment();
+  env.emplace_back("XDG_CONFIG_HOME", home.path().string());
+  const auto r = RunSweep({"7076", "7074", "1", "--dwell-ms", "0", "--csv", "--port", port.device()}, env);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "mapping: CLK2 = 4 x (dial - 12 kHz), dial 512 to 7512 kHz\n");
+  const std::vector<CsvRow> rows = ReadRows(r.out);
+  const std::vector<int> clk2 = {28256, 28252, 28248};
+  ASSERT_EQ(rows.size(), clk2.size()) << r.out;
+  const LineLog::Latches latches = port.TakeLog().ReplayIntoFreshChip();
+  EXPECT_FALSE(latches.faulty);
+  ASSERT_EQ(latches.words.size(), clk2.size());
+  for (std::size_t i = 0; i < clk2.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].requested, std::to_string(7076 - static_cast<int>(i)));
+    EXPECT_EQ(rows[i].word, WordFor(clk2[i]));
+    EXPECT_EQ(Hex(latches.words[i]), WordFor(clk2[i]));
+  }
+  std::ifstream in(ini, std::ios::binary);
+  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(file, "[mapping]\nmultiplier=4/1\noffset_khz=-12\n\n[programmed]\nfine=false\nkhz=7074\n");
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "FakeRigTarget.h"
 #include "rigctl/RigModeState.h"
 #include "rigctl/RigModes.h"
 #include "rigctl/RigctlSession.h"
+#include "chip/DialMapping.h"
+#include "chip/Multiplier.h"
+#include "chip/Offset.h"
 #include "chip/RequestRange.h"
 
 // Reads the \dump_state block in the order and with the number formats
@@ -139,6 +143,39 @@ TEST(DumpState, AgreesWithTheModeAndFrequencyReplies) {
   for (const char* hz : {"2000000", "30000000"}) {
     const std::string reply = session.Feed(std::string("F ") + hz + "\nf\n").reply;
     EXPECT_EQ(reply, std::string("RPRT 0\n") + hz + "\n");
+  }
+}
+
+// Under a mapping the receive range is the dial range as Hamlib reads it:
+// low end first also where CLK2 falls as the dial rises, and whole beyond
+// 2^31 Hz; the rest of the block stays as it is.
+TEST(DumpState, UnderAMappingTheReceiveRangeIsTheDialRangeLowEndFirst) {
+  struct Row {
+    const char* multiplier;
+    const char* offsetKHz;
+    double low;
+    double high;
+  };
+  for (const Row& row : {Row{"-1", "-9000", 1, 7e6}, Row{"-4", "-30000", 22.5e6, 29.5e6},
+                         Row{"4", "-12", 512e3, 7512e3}, Row{"1/1000", "0", 2e9, 3e10}}) {
+    SCOPED_TRACE(std::string(row.multiplier) + ", " + row.offsetKHz + " kHz");
+    const auto made =
+        DialMapping::Make(std::get<Multiplier>(Multiplier::Parse(row.multiplier)),
+                          std::get<Offset>(Offset::Parse(row.offsetKHz)));
+    const DialMapping& mapping = std::get<DialMapping>(made);
+    BlockReader mapped(DumpStateReply(mapping));
+    BlockReader identity(DumpStateReply());
+    for (int field = 0; field < 3; ++field) EXPECT_EQ(mapped.Next(), identity.Next());
+    const std::vector<Range> rx = mapped.Ranges();
+    const std::vector<Range> rxIdentity = identity.Ranges();
+    ASSERT_EQ(rx.size(), 1u);
+    EXPECT_EQ(rx[0].start, row.low);
+    EXPECT_EQ(rx[0].end, row.high);
+    EXPECT_LT(rx[0].start, rx[0].end);
+    EXPECT_EQ(rx[0].modes, rxIdentity[0].modes);
+    EXPECT_EQ(rx[0].vfo, rxIdentity[0].vfo);
+    while (!identity.Done()) EXPECT_EQ(mapped.Next(), identity.Next());
+    EXPECT_TRUE(mapped.Done());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rigctl/RigTarget.h"
+#include "chip/DialMapping.h"
 #include "chip/RequestRange.h"
 
 namespace ics307 {
@@ -18,6 +19,7 @@ class FakeRigTarget : public RigTarget {
   void SetHz(Hz hz, Completion done) override {
     requests.push_back(RoundedToKHz(hz).count());
     requestsHz.push_back(static_cast<int>(hz.count()));
+    dials.push_back(hz);
     currentHz_ = hz;
     const bool fail = failures > 0;
     if (fail) --failures;
@@ -33,6 +35,7 @@ class FakeRigTarget : public RigTarget {
 
   Hz CurrentHz() override { return currentHz_; }
   bool fineTuning() override { return fine; }
+  DialMapping mapping() override { return dialMapping; }
 
   // Reports the oldest held request: with the outcome planned when it came,
   // or with the one given.
@@ -52,6 +55,8 @@ class FakeRigTarget : public RigTarget {
   int failures = 0;       // how many of the next requests fail
   bool deferred = false;  // hold outcomes until Release
   bool fine = false;      // fine tuning: which sets the session takes
+  std::vector<Hz> dials;  // the Hz as the sets sent them, however large
+  DialMapping dialMapping;  // which sets the session takes, and the range it declares
 
  private:
   struct Held {

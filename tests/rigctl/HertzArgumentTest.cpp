@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <random>
 #include <string>
+#include <variant>
 
+#include "chip/Multiplier.h"
+#include "chip/Offset.h"
 #include "chip/RequestRange.h"
 #include "chip/TunedRequest.h"
 
@@ -135,6 +139,94 @@ TEST(ReadHertz, AnyByteStringGivesAConsistentAnswer) {
       ASSERT_TRUE(IsValidRequest(*fine.hz)) << text;
       ASSERT_EQ(fine.hz, r.hz) << "whatever fine tuning takes, the default search takes too";
     }
+  }
+}
+
+DialMapping MappingOf(const char* multiplier, const char* offsetKHz) {
+  const auto made = DialMapping::Make(std::get<Multiplier>(Multiplier::Parse(multiplier)),
+                                      std::get<Offset>(Offset::Parse(offsetKHz)));
+  return std::get<DialMapping>(made);
+}
+
+// Under a mapping a set takes the whole Hz of the dial range, in either
+// search, and nothing beyond it, however close; far above 2^31 Hz as well.
+struct DialRow {
+  const char* multiplier;
+  const char* offsetKHz;
+  std::string text;
+  HertzRejection rejection;
+  std::int64_t hz;  // when accepted
+  friend void PrintTo(const DialRow& row, std::ostream* os) {
+    *os << row.multiplier << ", " << row.offsetKHz << " kHz: \"" << row.text << '"';
+  }
+};
+
+class ReadDialTable : public testing::TestWithParam<DialRow> {};
+
+TEST_P(ReadDialTable, TakesTheWholeHzOfTheDialRange) {
+  const DialRow& row = GetParam();
+  const DialMapping mapping = MappingOf(row.multiplier, row.offsetKHz);
+  for (bool fine : {false, true}) {
+    const HertzReading r = ReadDialArgument(row.text, mapping, fine);
+    EXPECT_EQ(r.rejection, row.rejection) << (fine ? "fine" : "default");
+    EXPECT_EQ(r.hz.has_value(), row.rejection == R::None);
+    if (r.hz) {
+      EXPECT_EQ(*r.hz, Hz(row.hz));
+      EXPECT_TRUE(mapping.range().Contains(*r.hz));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mappings, ReadDialTable,
+    testing::Values(
+        // CLK2 = dial + 9000 kHz: dials 1 Hz to 21000 kHz.
+        DialRow{"1", "9000", "7074000", R::None, 7074000},
+        DialRow{"1", "9000", "1", R::None, 1}, DialRow{"1", "9000", "1.5", R::None, 2},
+        DialRow{"1", "9000", "0.5", R::OutOfRange, 0}, DialRow{"1", "9000", "0", R::OutOfRange, 0},
+        DialRow{"1", "9000", "21000000", R::None, 21000000},
+        DialRow{"1", "9000", "21000000.5", R::None, 21000000},
+        DialRow{"1", "9000", "21000000.51", R::OutOfRange, 0},
+        DialRow{"1", "9000", "-7074000", R::OutOfRange, 0},
+        DialRow{"1", "9000", "7074 kHz", R::Malformed, 0},
+        DialRow{"1", "9000", "nan", R::Malformed, 0},
+        // CLK2 = 9000 kHz - dial: dials 1 Hz to 7000 kHz.
+        DialRow{"-1", "-9000", "7000000", R::None, 7000000},
+        DialRow{"-1", "-9000", "7000001", R::OutOfRange, 0},
+        // CLK2 = 4 x (dial - 12 kHz): dials 512 to 7512 kHz.
+        DialRow{"4", "-12", "512000", R::None, 512000},
+        DialRow{"4", "-12", "511999.4", R::OutOfRange, 0},
+        DialRow{"4", "-12", "7512500", R::OutOfRange, 0},
+        // CLK2 = dial / 3: every third of a Hz of CLK2 has its dial; 6000 to 90000 kHz.
+        DialRow{"1/3", "0", "6000000", R::None, 6000000},
+        DialRow{"1/3", "0", "5999999", R::OutOfRange, 0},
+        DialRow{"1/3", "0", "90000000", R::None, 90000000},
+        // CLK2 = dial / 1000: dials 2 to 30 GHz, far beyond 32 bits.
+        DialRow{"1/1000", "0", "10368100000", R::None, 10368100000},
+        DialRow{"1/1000", "0", "1.0368e10", R::None, 10368000000},
+        DialRow{"1/1000", "0", "30000000000.000000", R::None, 30000000000},
+        DialRow{"1/1000", "0", "30000000001", R::OutOfRange, 0},
+        DialRow{"1/1000", "0", "1999999999", R::OutOfRange, 0},
+        DialRow{"1/1000", "0", "99999999999999999999999999999", R::OutOfRange, 0},
+        DialRow{"1/1000", "0", "1e999999999999999999999", R::OutOfRange, 0}));
+
+// Under the identity a dial is CLK2, and the sets taken are today's.
+TEST(ReadDial, UnderTheIdentityItReadsAsReadHertzArgument) {
+  const std::string alphabet = "0123456789.+-e5 ";
+  std::mt19937 rng(2032);
+  const DialMapping identity;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(rng() % 14, ' ');
+    for (char& c : text) c = alphabet[rng() % alphabet.size()];
+    for (bool fine : {false, true}) {
+      const HertzReading dial = ReadDialArgument(text, identity, fine);
+      const HertzReading hertz = ReadHertzArgument(text, fine);
+      ASSERT_EQ(dial.hz, hertz.hz) << text;
+      ASSERT_EQ(dial.rejection, hertz.rejection) << text;
+    }
+  }
+  for (const char* edge : {"1999500", "30000500", "1999499.99", "30000501"}) {
+    EXPECT_EQ(ReadDialArgument(edge, identity, false).hz, ReadHertzArgument(edge).hz) << edge;
   }
 }
 

@@ -15,12 +15,16 @@ struct Conversation {
   std::string reply;
   bool close = false;
   std::vector<int> requests;  // kHz the chip was asked for, in order
+  std::vector<Hz> dials;      // the Hz of those sets as sent: the dial under a mapping
 };
 
 // Feeds `input` to a fresh session on a chip that answers at once: whole,
 // or one byte at a time as a slow network hands it over.
-inline Conversation Talk(const std::string& input, bool bytewise = false) {
+inline Conversation Talk(const std::string& input, bool bytewise = false,
+                         const DialMapping& mapping = DialMapping(), bool fine = false) {
   FakeRigTarget target;
+  target.dialMapping = mapping;
+  target.fine = fine;
   RigModeState modes;
   RigctlSession session(target, modes);
   Conversation c;
@@ -35,6 +39,7 @@ inline Conversation Talk(const std::string& input, bool bytewise = false) {
     feed(input);
   }
   c.requests = target.requests;
+  c.dials = target.dials;
   return c;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "GatedPort.h"
@@ -25,6 +26,10 @@
 #include "rigctld/AsioPoster.h"
 #include "rigctld/RigctlServer.h"
 #include "chip/FindDividers.h"
+#include "chip/DialMapping.h"
+#include "chip/Multiplier.h"
+#include "chip/Offset.h"
+#include "chip/TunedRequest.h"
 
 namespace ics307 {
 namespace {
@@ -69,17 +74,28 @@ struct Journal {
   EngineRigTarget::Reports Reports() {
     EngineRigTarget::Reports r;
     r.opened = [this](const OpenReport& o) { opened.push_back(o); };
-    r.finished = [this](const TransferReport& t, const SetResult& s) {
+    r.finished = [this](const TransferReport& t, const SetResult& s, Hz dial) {
       finished.push_back({RoundedToKHz(t.requestHz).count(), s});
+      finishedDials.push_back(dial);
     };
-    r.superseded = [this](Hz request) { superseded.push_back(RoundedToKHz(request).count()); };
-    r.unchanged = [this](const TunedRequest& t) { unchanged.push_back(t.requestHz); };
+    r.superseded = [this](Hz request, Hz dial) {
+      superseded.push_back(RoundedToKHz(request).count());
+      supersededDials.push_back(dial);
+    };
+    r.unchanged = [this](const TunedRequest& t, Hz dial) {
+      unchanged.push_back(t.requestHz);
+      unchangedDials.push_back(dial);
+    };
     return r;
   }
   std::vector<OpenReport> opened;
   std::vector<Answer> finished;
   std::vector<int> superseded;  // kHz
   std::vector<Hz> unchanged;  // the search's request of the first of each run
+  // The Hz each of those sets was sent with: the dial under a mapping.
+  std::vector<Hz> finishedDials;
+  std::vector<Hz> supersededDials;
+  std::vector<Hz> unchangedDials;
 };
 
 // An emulated chip behind a gate, served by an EngineRigTarget whose port is open.
@@ -166,6 +182,8 @@ TEST(EngineRigTarget, ANewerSetAnswersTheWaitingOneAtOnceAndTheChipEndsOnTheLast
   EXPECT_EQ(c.chip.latchedWord(), WordFor(14074));
   EXPECT_EQ(c.target.CurrentHz(), Hz(14074000));
   EXPECT_EQ(c.journal.superseded, (std::vector<int>{7074, 10100}));
+  EXPECT_EQ(c.journal.supersededDials, (std::vector<Hz>{Hz(7074000), Hz(10100000)}));
+  EXPECT_EQ(c.journal.finishedDials, (std::vector<Hz>{Hz(3500000), Hz(14074000)}));
 }
 
 // Through the server: a client is answered while another one's transfer is
@@ -349,6 +367,109 @@ TEST(EngineRigTarget, TheSearchGetsTheHzWithFineTuningAndWholeKHzWithout) {
     EXPECT_EQ(c.chip.latchedWord(), WordValue(MakeProgrammingWord(setting)));
     EXPECT_EQ(c.target.CurrentHz(), Hz(7074501));
   }
+}
+
+DialMapping MappingOf(int p, int q, int offsetKHz) {
+  const auto made = DialMapping::Make(*Multiplier::Of(p, q), *Offset::Of(KHz(offsetKHz).hz()));
+  return std::get<DialMapping>(made);
+}
+
+// The row's name, for the test's name.
+template <typename Row>
+std::string RowName(const testing::TestParamInfo<Row>& row) {
+  return row.param.name;
+}
+
+// Under a mapping a set's Hz are the dial: the chip gets the word of the
+// dial's CLK2, rounded as the mode rounds it, `f` reads the dial back, and
+// the log hears of the dial beside the CLK2 request.
+struct MappedSetRow {
+  const char* name;
+  int p, q, offsetKHz;
+  bool fine;
+  std::int64_t dialHz;
+  std::int64_t clk2RequestHz;  // what the search is asked
+};
+
+class MappedSets : public testing::TestWithParam<MappedSetRow> {};
+
+TEST_P(MappedSets, TheChipGetsTheWordOfTheDialsClk2) {
+  const MappedSetRow& row = GetParam();
+  EngineRigTarget::Tuning tuning;
+  tuning.mode.fine = row.fine;
+  tuning.mapping = MappingOf(row.p, row.q, row.offsetKHz);
+  GatedChip c(tuning);
+  EXPECT_EQ(c.target.mapping().multiplier(), tuning.mapping.multiplier());
+  EXPECT_EQ(c.target.mapping().offset(), tuning.mapping.offset());
+  c.SetHz(Hz(row.dialHz));
+  ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 1; }));
+  EXPECT_EQ(c.answers[0].result.outcome, Outcome::Programmed) << c.answers[0].result.reason;
+  const DividerSetting setting = Tune(Hz(row.clk2RequestHz), tuning.mode).setting;
+  EXPECT_EQ(c.chip.latchedWord(), WordValue(MakeProgrammingWord(setting)));
+  EXPECT_EQ(c.target.CurrentHz(), Hz(row.dialHz));
+  ASSERT_EQ(c.journal.finishedDials, (std::vector<Hz>{Hz(row.dialHz)}));
+  EXPECT_EQ(c.journal.finished[0].khz, RoundedToKHz(Hz(row.clk2RequestHz)).count());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mappings, MappedSets,
+    testing::Values(
+        MappedSetRow{"HighSide", 1, 1, 9000, false, 7074000, 16074000},
+        MappedSetRow{"HighSideFine", 1, 1, 9000, true, 7074001, 16074001},
+        MappedSetRow{"LowSide", 1, 1, -9000, false, 14074400, 5074000},
+        MappedSetRow{"Inverted", -1, 1, -9000, false, 3573000, 5427000},
+        MappedSetRow{"InvertedFine", -1, 1, -9000, true, 3573123, 5426877},
+        // 4 x 7074.5 kHz is 28298 kHz exactly; 4 x 7074.125 kHz is 28296.5, to even.
+        MappedSetRow{"Times4", 4, 1, 0, false, 7074500, 28298000},
+        MappedSetRow{"Times4HalfToEven", 4, 1, 0, false, 7074125, 28296000},
+        MappedSetRow{"Times4WithOffset", 4, 1, -12, false, 7074000, 28248000},
+        // A third of a Hz: 7000001 / 3 = 2333333.67 Hz, the nearest whole Hz.
+        MappedSetRow{"ThirdFine", 1, 3, 0, true, 7000001, 2333334},
+        // A dial far above 2^31 Hz: 1/1000 of 20 GHz is 20000 kHz.
+        MappedSetRow{"Prescaler1000", 1, 1000, 0, false, 20000000000, 20000000}),
+    RowName<MappedSetRow>);
+
+// A dial outside the range never reaches the engine: the session refuses it
+// first, and a set that comes around it (the start frequency) fails with
+// the mapping's reason and programs nothing.
+TEST(EngineRigTarget, ADialOutsideTheRangeFailsAndProgramsNothing) {
+  EngineRigTarget::Tuning tuning;
+  tuning.mapping = MappingOf(1, 1, 9000);
+  GatedChip c(tuning);
+  c.SetHz(Hz(7074000));
+  ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 1; }));
+  c.SetHz(Hz(21000001));
+  ASSERT_EQ(c.answers.size(), 2u) << "answered inside SetHz";
+  EXPECT_EQ(c.answers[1].result.outcome, Outcome::Failed);
+  EXPECT_NE(c.answers[1].result.reason.find("dial 21000.001 kHz lies outside the dial range"),
+            std::string::npos)
+      << c.answers[1].result.reason;
+  EXPECT_EQ(c.chip.latchCount(), 1);
+  EXPECT_EQ(c.target.CurrentHz(), Hz(7074000)) << "a refused dial does not count";
+}
+
+// Repeats and replaced sets are told with their dials as well.
+TEST(EngineRigTarget, UnderAMappingTheLogHearsTheDialOfEveryReport) {
+  EngineRigTarget::Tuning tuning;
+  tuning.mapping = MappingOf(4, 1, 0);
+  GatedChip c(tuning);
+  const GatedPort::ReleaseAtExit release(*c.gate);
+  c.gate->Arm();
+  c.SetHz(Hz(3500000));
+  c.gate->WaitUntilHeld();
+  c.SetHz(Hz(3600000));
+  c.SetHz(Hz(3700000));
+  ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 1; }));
+  c.gate->Release();
+  ASSERT_TRUE(c.TurnUntil([&] { return c.answers.size() == 3; }));
+  EXPECT_EQ(c.journal.superseded, (std::vector<int>{14400}));
+  EXPECT_EQ(c.journal.supersededDials, (std::vector<Hz>{Hz(3600000)}));
+  EXPECT_EQ(c.journal.finishedDials, (std::vector<Hz>{Hz(3500000), Hz(3700000)}));
+  // 3700000.1 Hz is not a whole Hz; 3700100 Hz maps to 14800.4 kHz, the same word.
+  c.SetHz(Hz(3700100));
+  EXPECT_EQ(c.journal.unchanged, (std::vector<Hz>{Hz(14800000)}));
+  EXPECT_EQ(c.journal.unchangedDials, (std::vector<Hz>{Hz(3700100)}));
+  EXPECT_EQ(c.target.CurrentHz(), Hz(3700100));
 }
 
 }  // namespace
