@@ -4,7 +4,11 @@
 # which reports the CLK2 the emulated chip delivers after each retune.
 #   1. at start the chip is not programmed yet;
 #   2. the Right key on the focused slider (2000 -> 2001 kHz) programs it to 2000 kHz;
-#   3. a click on f1 (preset 3500) programs it to 3500 kHz.
+#   3. a click on f1 (preset 3500) programs it to 3500 kHz;
+#   4. with a dial mapping stored (CLK2 = 4 x (dial - 12 kHz)), a click on
+#      f1 (dial 3500 kHz) programs the word of CLK2 13952 kHz (the chip delivers
+#      13952.3 kHz), and the status line
+#      names the dial the chip achieves.
 # Exits 77 (skipped) only when Xvfb or xdotool is missing.
 set -u
 
@@ -72,6 +76,27 @@ echo "Right key: chip delivers 2000 kHz"
 xdotool mousemove --window "$wid" 152 180 click 1
 wait_until status_says "Emulierter Chip: liefert 3500 kHz an CLK2." || fail "click on f1 did not retune"
 echo "f1 click: chip delivers 3500 kHz"
+
+kill -0 "$window_pid" 2>/dev/null || fail "window exited early"
+kill "$window_pid" && wait "$window_pid" 2>/dev/null
+window_pid=""
+
+# The same window with a dial mapping in its settings file, as
+# `ics307 mapping --offset-khz -12 --multiplier 4` stores it.
+mkdir -p "$work/config/ics307"
+printf '[mapping]\noffset_khz=-12\nmultiplier=4/1\n' >"$work/config/ics307/ics307.ini"
+rm -f "$work/status"
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$window" --simulate --status-file "$work/status" >"$work/window.log" 2>&1 &
+window_pid=$!
+wait_until status_says "Frequenzumsetzung CLK2 = 4 × (Skala − 12 kHz), Skala 512 bis 7512 kHz." ||
+  fail "the mapped window did not start"
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name "ICS307-2 Programmierbarer Quarzgenerator" | head -n1)
+[ -n "$wid" ] || fail "mapped window not found on $DISPLAY"
+xdotool windowfocus --sync "$wid" || fail "could not focus the mapped window"
+xdotool mousemove --window "$wid" 152 180 click 1
+wait_until status_says "Emulierter Chip: liefert 13952.3 kHz an CLK2." || fail "click on f1 did not program the mapped CLK2"
+status_says "Skala erreicht 3500 kHz" || fail "the status line does not name the dial achieved"
+echo "f1 click under CLK2 = 4 x (dial - 12 kHz): chip delivers 13952.3 kHz, dial 3500 kHz"
 
 kill -0 "$window_pid" 2>/dev/null || fail "window exited early"
 echo "PASS"
