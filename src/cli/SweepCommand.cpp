@@ -53,7 +53,7 @@ int SweepCommand::Run(std::ostream& out, std::ostream& err) const {
   if (options_.csv) out << SweepRow::CsvHeader() << '\n';
   out.flush();
 
-  const ChosenPort device = MakePort(portOptions);
+  const ChosenPort device = options_.makePort(portOptions);
   DeferredOpenPort opening(*device.port, kPortName);
   // Caught signals end the sweep after the word under way: the port below
   // never breaks a transfer off, and a second signal changes nothing.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ class SweepCommand {
     TuningMode mode;      // the reference and the search; the emulated chip runs on that reference
     std::string tuning;   // DescribeTuning's line, printed first when not empty
     PortOptions port;     // --port DEVICE or --simulate; neither: "COM1:"
+    // Makes the port from `port` (with the sweep's real-time emulator and
+    // reference): MakePort, or a test's port around it.
+    std::function<ChosenPort(const PortOptions&)> makePort = MakePort;
     std::optional<std::int64_t> passes = 1;  // empty: until stopped
     std::chrono::milliseconds dwell{100};
     bool csv = false;
