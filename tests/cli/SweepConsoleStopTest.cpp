@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -91,6 +92,23 @@ class HoldingPort : public ForwardingPort {
   int rises_ = 0;
 };
 
+// Reads the chip back as the sweep lets go of its port: the emulated chip
+// goes with the port, so what it latched is read while it is still there.
+class ReadBackOnClose : public ForwardingPort {
+ public:
+  ReadBackOnClose(std::unique_ptr<LinePort> inner, ChipReader read,
+                  std::shared_ptr<std::optional<ChipReadback>> into)
+      : ForwardingPort(*inner), owned_(std::move(inner)), read_(std::move(read)), into_(std::move(into)) {}
+  ~ReadBackOnClose() override {
+    if (read_) *into_ = read_();
+  }
+
+ private:
+  std::unique_ptr<LinePort> owned_;
+  ChipReader read_;
+  std::shared_ptr<std::optional<ChipReadback>> into_;
+};
+
 // Output that tells when the sweep has flushed its rows: after each row,
 // before it dwells.
 class FlushedRows : public std::stringbuf {
@@ -138,7 +156,8 @@ int Count(const std::vector<LineCall>& calls, LineOp op, int level) {
 // given by the test.
 struct SweepRun {
   std::shared_ptr<PortWatch> watch = std::make_shared<PortWatch>();
-  ChipReader chip;
+  // What the chip had latched when the sweep closed its port.
+  std::shared_ptr<std::optional<ChipReadback>> closed = std::make_shared<std::optional<ChipReadback>>();
   SweepCommand::Options options;
 
   SweepRun(std::chrono::milliseconds dwell, std::shared_ptr<Hold> hold) {
@@ -148,9 +167,9 @@ struct SweepRun {
     options.passes.reset();  // until stopped
     options.makePort = [this, hold](const PortOptions& portOptions) {
       ChosenPort made = MakePort(portOptions);
-      chip = made.readBack;
       std::unique_ptr<LinePort> port = std::make_unique<WatchedPort>(std::move(made.port), watch);
       if (hold) port = std::make_unique<HoldingPort>(std::move(port), hold);
+      port = std::make_unique<ReadBackOnClose>(std::move(port), made.readBack, closed);
       made.port = std::move(port);
       return made;
     };
@@ -234,8 +253,8 @@ TEST_P(SweepConsoleStop, FinishesTheWordUnderWayAndEndsWithTheRequestsCode) {
   EXPECT_EQ(Count(calls, LineOp::RTS, 1), 48);
   EXPECT_EQ(Count(calls, LineOp::DTR, 1), 2);
   EXPECT_EQ(Count(calls, LineOp::DTR, 0), 2);
-  ASSERT_TRUE(run.chip);
-  const ChipReadback latched = run.chip();
+  ASSERT_TRUE(run.closed->has_value()) << "the emulated chip could not be read back";
+  const ChipReadback latched = **run.closed;
   EXPECT_TRUE(latched.faults.empty());
   EXPECT_EQ(latched.latchedWord, WordValueFor(7010));
   // The last row printed is the word the chip keeps.
