@@ -13,12 +13,15 @@
 #include "gui/ConnectionChoices.h"
 #include "gui/ConnectionTexts.h"
 #include "gui/PanelView.h"
+#include "gui/ReadoutDigits.h"
+#include "gui/SliderWheel.h"
 #include "gui/RemoteSwitch.h"
 #include "gui/StatusTexts.h"
 #include "settings/StartFrequency.h"
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
 #include "chip/Calibration.h"
+#include "chip/DialMapping.h"
 #include "chip/PresetReader.h"
 #include "chip/RequestRange.h"
 #include "chip/TunedRequest.h"
@@ -178,13 +181,78 @@ void Panel::SliderMoved(KHz khz) {
   Retune();
 }
 
+// The dial frequencies the slider, the wheel and the digits keep to.
+const DialRange& Panel::Range() const {
+  static const DialMapping identity;
+  return identity.range();
+}
+
+// Whole notches over one control: a part of a notch turned over another is
+// not carried over.
+int Panel::WheelNotchesFor(int target, int delta) {
+  if (target != wheelTarget_) wheel_.Reset();
+  wheelTarget_ = target;
+  return wheel_.Add(delta);
+}
+
+void Panel::WheelOverSlider(int delta, bool large) {
+  const auto failure = Guarded([this, delta, large] {
+    const int notches = WheelNotchesFor(kWheelOverSlider, delta);
+    const auto step = large ? SliderWheel::Step::Large : SliderWheel::Step::Small;
+    const std::optional<KHz> to = SliderWheel(Range()).Turned(sliderKHz_, notches, step);
+    if (!to) return;
+    sliderKHz_ = *to;
+    requestHz_ = to->hz();
+    view_.ShowSlider(sliderKHz_);
+    Retune();
+  });
+  if (failure) notice_ = *failure;
+  ShowStatus();
+}
+
+void Panel::WheelOverReadout(int delta, int index) {
+  const auto failure = Guarded([this, delta, index] {
+    if (!everTuned_) return;  // a blank readout has no digits to turn
+    const ReadoutDigits digits(Range(), SearchMode().fine);
+    const std::optional<int> place = digits.PlaceAt(requestHz_, index);
+    if (!place) {
+      WheelLeft();  // the decimal point, or beside the digits
+      return;
+    }
+    const int notches = WheelNotchesFor(*place, delta);
+    const std::optional<Hz> to = digits.Turned(requestHz_, *place, notches);
+    if (!to) return;
+    requestHz_ = *to;
+    const KHz nearest = SliderWheel(Range()).NearestKHz(*to);
+    if (nearest != sliderKHz_) {
+      sliderKHz_ = nearest;
+      view_.ShowSlider(sliderKHz_);
+    }
+    Retune();
+  });
+  if (failure) notice_ = *failure;
+  ShowStatus();
+}
+
+void Panel::WheelLeft() {
+  wheel_.Reset();
+  wheelTarget_ = kWheelOverNothing;
+}
+
+TuningMode Panel::SearchMode() const { return mode_; }
+
 // The readouts and the VCO notice come from the divider search (about 1 us)
 // and are shown at once; the transfer goes to the engine, which reports back.
 // The engine is handed the request worked out here.
 void Panel::Retune(RetuneEngine::Repeats repeats) {
   const auto failure = Guarded([this, repeats] {
-    const TunedRequest tuned = Tune(SearchRequestHz(requestHz_, mode_), mode_);
-    view_.ShowReadouts(tuned.requestedReadout, tuned.achievedReadout);
+    const TuningMode mode = SearchMode();
+    const TunedRequest tuned = Tune(SearchRequestHz(requestHz_, mode), mode);
+    // With fine tuning "kHz Soll" shows the request to the Hz, with the
+    // locale's decimal point: its digits are the ones the wheel turns.
+    const std::string requested = mode.fine ? ReadoutDigits(Range(), true).Text(requestHz_, view_.DecimalPoint())
+                                            : tuned.requestedReadout;
+    view_.ShowReadouts(requested, tuned.achievedReadout);
     const double vco = tuned.setting.VcoKHz;
     notice_ = chip::VcoInRange(vco) ? StatusPart{} : VcoOutOfRangeStatus(vco);
     tuned_ = true;

@@ -10,7 +10,9 @@
 #include "gui/PanelSetup.h"
 #include "gui/RemoteTuning.h"
 #include "gui/StatusPart.h"
+#include "gui/WheelNotches.h"
 #include "settings/SettingsFailure.h"
+#include "chip/DialRange.h"
 #include "chip/Frequency.h"
 #include "chip/TuningMode.h"
 #include "engine/OpenReport.h"
@@ -67,6 +69,19 @@ class Panel : public RemoteTuning {
   void SliderMoved(KHz khz);
   void PresetClicked(int button);  // f1 = 1, f2 = 2
   void PresetEdited(int button);
+  // The mouse wheel, `delta` in its units: 120 to a notch (Windows'
+  // WHEEL_DELTA, Qt's angleDelta), parts of a notch from a high-resolution
+  // wheel adding up to whole ones. Over the slider a notch is a small step
+  // (1 kHz), with Ctrl (`large`) a large one (10 kHz), as the keys are. Over
+  // "kHz Soll" a notch turns the digit at character `index` of the readout
+  // (ReadoutDigits::PlaceAt: negative left of the text), down to 1 kHz, and
+  // with fine tuning to 1 Hz; the slider shows the nearest whole kHz. Each
+  // event retunes at most once, as a key press does: in a burst the latest
+  // wins. WheelLeft: the pointer left the control, a part of a notch is
+  // forgotten.
+  void WheelOverSlider(int delta, bool large);
+  void WheelOverReadout(int delta, int index);
+  void WheelLeft();
   void FineToggled(bool fine);
   void CalibrateRequested();
   // The dialog's "Kalibrieren" with the reading typed ("7000,21"): why it
@@ -135,6 +150,9 @@ class Panel : public RemoteTuning {
   void SwitchRemote(bool on);
   void ShowMenu();
   void Retune(RetuneEngine::Repeats repeats = RetuneEngine::Repeats::Send);
+  const DialRange& Range() const;
+  TuningMode SearchMode() const;
+  int WheelNotchesFor(int target, int delta);
   void ProgramStart();
   KHz StartKHz() const;
   void DeliverReports();
@@ -170,6 +188,12 @@ class Panel : public RemoteTuning {
   // was sent; the search takes it in the mode's way.
   Hz requestHz_;
   TuningMode mode_;  // the reference and the search every retune uses
+  // The wheel's parts of a notch, and the control they were turned over:
+  // kWheelOverSlider, or the readout digit's place.
+  WheelNotches wheel_;
+  int wheelTarget_ = kWheelOverNothing;
+  static constexpr int kWheelOverNothing = -2;
+  static constexpr int kWheelOverSlider = -1;
   ReferenceSource referenceSource_ = ReferenceSource::Board;
   bool tuned_ = false;       // a retune has been asked for since the load
   bool everTuned_ = false;   // a retune has been asked for in this run, on any port

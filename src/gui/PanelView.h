@@ -61,6 +61,10 @@ class PanelView {
   // MenuOpening just before it shows the ports, so that the list is fresh.
   virtual void ShowMenuChoices(const MenuChoices& choices) = 0;
 
+  // The locale's decimal point, which the requested readout shows in fine
+  // tuning ("7074,123"); a view that does not know keeps ".".
+  virtual std::string DecimalPoint() const;
+
   // Measuring, for cutting the status band to its room; a view that cannot
   // measure keeps the defaults, which count characters in a band that holds
   // everything. Widths are in the view's own unit (device-independent pixels).

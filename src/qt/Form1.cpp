@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QActionGroup>
@@ -13,14 +14,18 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QVariant>
+#include <QWheelEvent>
 
 #include "link/LinePort.h"
 #include "gui/Panel.h"
+#include "gui/ReadoutCells.h"
 #include "gui/StatusTexts.h"
 #include "chip/RequestRange.h"
 #include "qt/CalibrationDialog.h"
@@ -82,6 +87,20 @@ void FitText(QLineEdit* box) {
   }
   box->setFont(font);
   box->setCursorPosition(0);
+}
+
+// The character of the readout under `x` (the box's coordinates), as
+// ReadoutCellAt counts them. The edges are where the box puts its cursor
+// before each character; the cursor goes back where it was.
+int ReadoutCharacterAt(QLineEdit* box, int x) {
+  const int kept = box->cursorPosition();
+  std::vector<int> edges;
+  for (int i = 0; i <= box->text().size(); ++i) {
+    box->setCursorPosition(i);
+    edges.push_back(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x());
+  }
+  box->setCursorPosition(kept);
+  return ReadoutCellAt(edges, QFontMetrics(box->font()).horizontalAdvance(QLatin1Char('0')), x);
 }
 
 // A port name cut shorter than this (device-independent pixels) says
@@ -174,6 +193,11 @@ void Form1::BuildControls() {
   setTabOrder(text4_, command2_);
   hScroll1_->setFocus();
 
+  // The wheel is the panel's: a notch is a key's step, not the scroll
+  // bar's three, and over "kHz Soll" it turns a digit.
+  hScroll1_->installEventFilter(this);
+  text1_->installEventFilter(this);
+
   connect(hScroll1_, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
   connect(command1_, &QPushButton::clicked, this, &Form1::Command1Click);
   connect(command2_, &QPushButton::clicked, this, &Form1::Command2Click);
@@ -237,6 +261,26 @@ void Form1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != hScroll1_ && watched != text1_) return QWidget::eventFilter(watched, event);
+  if (!panel_) return false;  // still being made
+  if (event->type() == QEvent::Leave) {
+    panel_->WheelLeft();
+    return false;
+  }
+  if (event->type() != QEvent::Wheel) return false;
+  const auto* wheel = static_cast<QWheelEvent*>(event);
+  // Vertical turns only; a tilted wheel or a sideways swipe moves nothing.
+  const int delta = wheel->angleDelta().y();
+  if (delta == 0) return true;
+  if (watched == hScroll1_) {
+    panel_->WheelOverSlider(delta, wheel->modifiers().testFlag(Qt::ControlModifier));
+  } else {
+    panel_->WheelOverReadout(delta, ReadoutCharacterAt(text1_, qRound(wheel->position().x())));
+  }
+  return true;
+}
+
 QLineEdit* Form1::PresetBox(int button) const { return button == 1 ? text3_ : text4_; }
 
 // The slider shows the panel's value without reporting it back as a move.
@@ -248,6 +292,7 @@ void Form1::ShowSlider(KHz khz) {
 void Form1::ShowReadouts(const std::string& requested, const std::string& achieved) {
   text1_->setText(Q(requested));
   text2_->setText(Q(achieved));
+  FitText(text1_);  // fine tuning's "30000,000" is wider than whole kHz
   FitText(text2_);
 }
 
@@ -335,6 +380,8 @@ void Form1::ShowMenuChoices(const MenuChoices& choices) {
   show(portMenu_->menuAction(), anyPort);
   show(remoteAction_, choices.remote.has_value());
 }
+
+std::string Form1::DecimalPoint() const { return QLocale().decimalPoint().toStdString(); }
 
 int Form1::TextWidth(const std::string& text) const {
   return QFontMetrics(statusLine_->font()).horizontalAdvance(Q(text));

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "link/LinePort.h"
 #include "gui/Panel.h"
+#include "gui/ReadoutCells.h"
 #include "gui/StatusTexts.h"
 #include "text/WindowsErrorText.h"
 #include "chip/RequestRange.h"
@@ -34,8 +36,6 @@ int SliderPosition(KHz khz) { return khz.count(); }
 KHz SliderKHz(int position) { return KHz(position); }
 constexpr int kSmallStepKHz = 1;
 constexpr int kLargeStepKHz = 10;
-// Qt's wheel step: three small steps a notch, at most a large step.
-constexpr int kWheelStepKHz = 3;
 
 enum ControlId : int {
   kHScroll1 = 101,
@@ -170,7 +170,8 @@ NativeForm::~NativeForm() {
   if (tooltip_ != nullptr) DestroyWindow(tooltip_);
   DestroyAcceleratorTable(accelerators_);
   for (HGDIOBJ object : {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(statusFont_),
-                         static_cast<HGDIOBJ>(readoutFont_), static_cast<HGDIOBJ>(rejectedBrush_)}) {
+                         static_cast<HGDIOBJ>(readoutFont_), static_cast<HGDIOBJ>(requestedFont_),
+                         static_cast<HGDIOBJ>(rejectedBrush_)}) {
     if (object != nullptr) DeleteObject(object);
   }
 }
@@ -253,7 +254,8 @@ void NativeForm::Layout(UINT dpi) {
                  reinterpret_cast<WPARAM>(p.id == kStatusLine ? statusFont_ : font_), TRUE);
   }
   SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scaled(480));
-  FitReadout();
+  FitReadout(text1_, requestedFont_);
+  FitReadout(text2_, readoutFont_);
 }
 
 void NativeForm::Show(int showCommand) {
@@ -309,6 +311,10 @@ LRESULT NativeForm::Handle(UINT message, WPARAM w, LPARAM l) {
     }
     case WM_CONTEXTMENU:
       ShowMenu(l);
+      return 0;
+    case WM_MOUSEWHEEL:
+      // From whichever control has the focus; the panel turns what is under the pointer.
+      Wheel(w, l);
       return 0;
     case WM_TIMER:
       if (w == kSlowTimer) {
@@ -435,12 +441,9 @@ LRESULT CALLBACK NativeForm::SliderProc(HWND slider, UINT message, WPARAM w, LPA
     case WM_KEYDOWN:
       if (form->SliderKey(w)) return 0;
       break;
-    case WM_MOUSEWHEEL: {
-      const int notches = GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA;
-      const int step = std::clamp(notches * kWheelStepKHz, -kLargeStepKHz, kLargeStepKHz);
-      form->MoveSlider(form->sliderPosition_ + step);
+    case WM_MOUSEWHEEL:
+      form->Wheel(w, l);
       return 0;
-    }
     case WM_CONTEXTMENU:
       // The slider has no menu of its own: the window's opens.
       form->ShowMenu(l);
@@ -457,6 +460,47 @@ void NativeForm::MoveSlider(int position) {
   if (position == sliderPosition_) return;
   sliderPosition_ = position;
   if (panel_) panel_->SliderMoved(SliderKHz(position));
+}
+
+// The wheel reaches the control with the focus (or its parent, this
+// window), wherever the pointer is: it goes to the control under the
+// pointer, in whole notches and parts of one (WHEEL_DELTA, 120, a notch).
+void NativeForm::Wheel(WPARAM w, LPARAM l) {
+  if (!panel_) return;
+  POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+  ScreenToClient(window_, &at);
+  const HWND under = ChildWindowFromPointEx(window_, at, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+  const int delta = GET_WHEEL_DELTA_WPARAM(w);
+  if (under == hScroll1_) {
+    panel_->WheelOverSlider(delta, (GET_KEYSTATE_WPARAM(w) & MK_CONTROL) != 0);
+  } else if (under == text1_) {
+    MapWindowPoints(window_, text1_, &at, 1);
+    panel_->WheelOverReadout(delta, ReadoutCharacterAt(at));
+  } else {
+    panel_->WheelLeft();
+  }
+}
+
+// The character of Text1 under `client` (its own coordinates), as
+// ReadoutCellAt counts them: the first character's place from the edit
+// control, the others' from the widths of the text before them in its font.
+int NativeForm::ReadoutCharacterAt(POINT client) const {
+  const std::wstring text = Wide(Text(text1_));
+  const LRESULT first = SendMessageW(text1_, EM_POSFROMCHAR, 0, 0);
+  const int start = first == -1 ? 0 : static_cast<short>(LOWORD(first));
+  HDC dc = GetDC(text1_);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(text1_, WM_GETFONT, 0, 0));
+  const HGDIOBJ before = SelectObject(dc, font != nullptr ? font : font_);
+  std::vector<int> edges;
+  SIZE size{};
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(i), &size);
+    edges.push_back(start + (i == 0 ? 0 : static_cast<int>(size.cx)));
+  }
+  GetTextExtentPoint32W(dc, L"0", 1, &size);
+  SelectObject(dc, before);
+  ReleaseDC(text1_, dc);
+  return ReadoutCellAt(edges, static_cast<int>(size.cx), client.x);
 }
 
 // `where` in screen coordinates, or -1 from the keyboard: then under the
@@ -527,14 +571,15 @@ std::string NativeForm::Text(HWND control) const {
   return Utf8FromWide(text);
 }
 
-// Text2 keeps its width; a readout too wide for it gets a smaller font.
-void NativeForm::FitReadout() {
-  if (text2_ == nullptr || font_ == nullptr) return;
-  const std::wstring text = Wide(Text(text2_));
+// The readouts keep their width; a readout too wide for it gets a smaller
+// font, kept in `smallerFont` while it is used.
+void NativeForm::FitReadout(HWND box, HFONT& smallerFont) {
+  if (box == nullptr || font_ == nullptr) return;
+  const std::wstring text = Wide(Text(box));
   RECT room{};
-  SendMessageW(text2_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+  SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
   const int available = room.right - room.left;
-  HDC dc = GetDC(text2_);
+  HDC dc = GetDC(box);
   HFONT chosen = font_;
   HFONT smaller = nullptr;
   const HGDIOBJ before = SelectObject(dc, font_);
@@ -550,11 +595,11 @@ void NativeForm::FitReadout() {
     chosen = smaller;
   }
   SelectObject(dc, before);
-  ReleaseDC(text2_, dc);
-  SendMessageW(text2_, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
-  if (readoutFont_ != nullptr && readoutFont_ != chosen) DeleteObject(readoutFont_);
-  readoutFont_ = smaller;
-  SendMessageW(text2_, EM_SETSEL, 0, 0);  // the first digits in view
+  ReleaseDC(box, dc);
+  SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
+  if (smallerFont != nullptr && smallerFont != chosen) DeleteObject(smallerFont);
+  smallerFont = smaller;
+  SendMessageW(box, EM_SETSEL, 0, 0);  // the first digits in view
 }
 
 void NativeForm::ShowSlider(KHz khz) {
@@ -565,7 +610,8 @@ void NativeForm::ShowSlider(KHz khz) {
 void NativeForm::ShowReadouts(const std::string& requested, const std::string& achieved) {
   SetText(text1_, requested);
   SetText(text2_, achieved);
-  FitReadout();
+  FitReadout(text1_, requestedFont_);  // fine tuning's "30000,000" is wider than whole kHz
+  FitReadout(text2_, readoutFont_);
 }
 
 void NativeForm::ShowPreset(int button, const std::string& text) {
@@ -664,6 +710,12 @@ bool NativeForm::BandOverflows(const std::string& band) const {
   SelectObject(dc, before);
   ReleaseDC(statusLine_, dc);
   return needed.bottom - needed.top > room.bottom - room.top;
+}
+
+std::string NativeForm::DecimalPoint() const {
+  wchar_t point[8] = {};
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, point, 8) <= 1) return ".";
+  return Utf8FromWide(point);
 }
 
 RemoteTuning& NativeForm::remoteTuning() { return *panel_; }

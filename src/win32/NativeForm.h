@@ -39,7 +39,8 @@ class Panel;
 //
 // Keys: Tab / Shift+Tab walk the controls in that order; on the slider Left
 // and Down lower it by 1 kHz, Right and Up raise it, Page Up / Page Down by
-// 10 kHz, Home / End to its ends; Ctrl+K opens the calibration anywhere in
+// 10 kHz, Home / End to its ends; the wheel over it moves it 1 kHz a notch
+// (10 kHz with Ctrl), over Text1 turns the digit under the pointer; Ctrl+K opens the calibration anywhere in
 // the window; Enter and Escape do nothing in it. A dragged thumb retunes once,
 // where it is let go. The context menu (right click, Shift+F10 or the menu
 // key) holds "Kalibrieren …" and the check "Feinabstimmung", and with the
@@ -86,11 +87,13 @@ class NativeForm : private PanelView {
   void Scrolled(int code);
   bool SliderKey(WPARAM key);
   void MoveSlider(int position);
+  void Wheel(WPARAM w, LPARAM l);
+  int ReadoutCharacterAt(POINT client) const;
   void ShowMenu(LPARAM where);
   HWND PresetBox(int button) const;
   void SetText(HWND control, const std::string& utf8);
   std::string Text(HWND control) const;
-  void FitReadout();
+  void FitReadout(HWND box, HFONT& smallerFont);
   int Scaled(int pixelsAt96) const;
 
   // What the panel shows through this window.
@@ -110,6 +113,7 @@ class NativeForm : private PanelView {
   BandRoom Band() const override;
   std::string Elided(const std::string& text, Elision where, int width) const override;
   bool BandOverflows(const std::string& band) const override;
+  std::string DecimalPoint() const override;
 
   HWND window_ = nullptr;
   HWND hScroll1_ = nullptr;
@@ -130,6 +134,7 @@ class NativeForm : private PanelView {
   HFONT font_ = nullptr;        // the controls' font at the window's DPI
   HFONT statusFont_ = nullptr;  // the status band's smaller one
   HFONT readoutFont_ = nullptr; // Text2's, when its readout needs a smaller one
+  HFONT requestedFont_ = nullptr; // Text1's, likewise
   HBRUSH rejectedBrush_ = nullptr;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   int sliderPosition_ = 0;  // HScroll1's, whole kHz

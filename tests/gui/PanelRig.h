@@ -71,6 +71,7 @@ class RecordingView : public PanelView {
   std::optional<CalibrationOffer> offer;
   std::optional<MenuChoices> menu;  // the menu's ports and remote control as last shown
   int bandWidth = 1000;  // characters
+  std::string decimalPoint = ".";  // the locale's
 
   void ShowSlider(KHz khz) override {
     slider = khz;
@@ -98,6 +99,7 @@ class RecordingView : public PanelView {
   void OpenCalibration(const CalibrationOffer& o) override { offer = o; }
   void ShowMenuChoices(const MenuChoices& m) override { menu = m; }
   BandRoom Band() const override { return {bandWidth, 10, 0}; }
+  std::string DecimalPoint() const override { return decimalPoint; }
 };
 
 // A settings file in a folder of its own, gone with the test.

@@ -136,7 +136,7 @@ const std::vector<Case>& Cases() {
        {TypePreset(1, "x"), ClickPreset(1), TypePreset(1, "5000"), ClickPreset(1)}, 5000, "5000",
        Achieved(5000), false, false, 1, "Erlaubt sind", false},
       {"fine tuning retunes what was programmed",
-       {SliderTo(7000), FineTuning(true)}, 7000, "7000", " 7000.000", false, false, 2,
+       {SliderTo(7000), FineTuning(true)}, 7000, "7000.000", " 7000.000", false, false, 2,
        "liefert 7000.000 kHz"},
       {"fine tuning before any move sends nothing", {FineTuning(true)}, 2000, " ", " ", false, false, 0,
        "noch nicht programmiert"},
