@@ -162,8 +162,11 @@ void Form1::BuildControls() {
 
   text1_ = MakeTextBox(this, "Text1", QStringLiteral(" "), TwipsRect(720, 1560, 855, 375));
   text2_ = MakeTextBox(this, "Text2", QStringLiteral(" "), TwipsRect(3360, 1560, 855, 375));
-  // The readouts are written by the program only.
+  // The readouts are written by the program only. The requested readout
+  // stands to the right, so that each digit keeps its place when a carry
+  // adds one: the wheel turns the digit under the pointer.
   text1_->setReadOnly(true);
+  text1_->setAlignment(Qt::AlignRight);
   text2_->setReadOnly(true);
   text3_ = MakeTextBox(this, "Text3", QStringLiteral("3500"), TwipsRect(720, 2520, 855, 375));
   command1_ = MakeButton(this, "Command1", QStringLiteral("f1"), TwipsRect(1920, 2520, 735, 375));

@@ -186,7 +186,9 @@ void NativeForm::BuildControls() {
   // Made in the order of the focus cycle: Tab follows the order of making.
   hScroll1_ = make(L"SCROLLBAR", "", WS_TABSTOP | SBS_HORZ, kHScroll1);
   const DWORD box = WS_TABSTOP | ES_AUTOHSCROLL;
-  text1_ = make(L"EDIT", " ", box | ES_READONLY, kText1, WS_EX_CLIENTEDGE);
+  // The requested readout stands to the right, so that each digit keeps
+  // its place when a carry adds one: the wheel turns the digit under the pointer.
+  text1_ = make(L"EDIT", " ", box | ES_READONLY | ES_RIGHT, kText1, WS_EX_CLIENTEDGE);
   text2_ = make(L"EDIT", " ", box | ES_READONLY, kText2, WS_EX_CLIENTEDGE);
   text3_ = make(L"EDIT", "3500", box, kText3, WS_EX_CLIENTEDGE);
   command1_ = make(L"BUTTON", "f1", WS_TABSTOP | BS_PUSHBUTTON, kCommand1);

@@ -148,7 +148,7 @@ void Form1SettingsTest::fineTuningShowsTheHzAndIsRemembered() {
     QVERIFY(Reread().fine());
     QCOMPARE(w.chip.latchCount(), 0);  // nothing was sent before, nothing now
     w.click("Command2");
-    QCOMPARE(w.text("Text1"), QStringLiteral("7000"));
+    QCOMPARE(w.text("Text1"), QStringLiteral("7000.000"));
     QCOMPARE(w.text("Text2"), QStringLiteral(" 7000.000"));
     QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(FineWordFor(7000)));
     QCOMPARE(w.form->statusText(), QStringLiteral("Emulierter Chip: liefert 7000.000 kHz an CLK2."));

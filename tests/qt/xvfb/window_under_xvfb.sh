@@ -4,12 +4,21 @@
 # which reports the CLK2 the emulated chip delivers after each retune.
 #   1. at start the chip is not programmed yet;
 #   2. the Right key on the focused slider (2000 -> 2001 kHz) programs it to 2000 kHz;
-#   3. a click on f1 (preset 3500) programs it to 3500 kHz.
-# Exits 77 (skipped) only when Xvfb or xdotool is missing.
+#   3. a click on f1 (preset 3500) programs it to 3500 kHz;
+#   4. wheel notches over the slider (xdotool buttons 4 and 5, with Ctrl)
+#      move it 1 kHz a notch, 10 kHz with Ctrl;
+#   5. a notch over each column of "kHz Soll"'s text turns the digit under
+#      the pointer (from the right: kHz, 10 kHz, 100 kHz, MHz), left of the
+#      text the 10-MHz digit, and notches over the kHz digit program the chip.
+# The window's remote control (--listen on a free port) tells the request
+# in Hz; the status file tells what the emulated chip delivers, read back
+# from the word it latched (the expected values are `ics307 plan`'s).
+# Exits 77 (skipped) only when Xvfb, xdotool or python3 is missing.
 set -u
 
 window=${1:?usage: window_under_xvfb.sh PATH/TO/ics307-window}
-for tool in Xvfb xdotool; do
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool not installed"
     exit 77
@@ -43,6 +52,23 @@ wait_until() {
   return 1
 }
 status_says() { grep -qF -- "$1" "$work/status" 2>/dev/null; }
+# The request in Hz, as the window's remote control answers "f".
+request_hz() {
+  python3 - "$port" <<'PY'
+import socket, sys
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=30) as s:
+    s.sendall(b"f\n")
+    data = b""
+    while not data.endswith(b"\n"):
+        chunk = s.recv(64)
+        if not chunk:
+            break
+        data += chunk
+print(int(data.split()[0]))
+PY
+}
+request_is() { [ "$(request_hz)" = "$1" ]; }
+request_not() { [ "$(request_hz)" != "$1" ]; }
 display_ready() { [ -s "$work/display" ]; }
 
 # Xvfb picks a free display itself and writes its number to fd 5.
@@ -53,10 +79,12 @@ export DISPLAY=":$(head -n1 "$work/display")"
 echo "Xvfb on display $DISPLAY"
 
 # The settings file goes to the work folder, never to the real home.
-XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$window" --simulate --status-file "$work/status" >"$work/window.log" 2>&1 &
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$window" --simulate --listen 127.0.0.1:0 --status-file "$work/status" >"$work/window.log" 2>&1 &
 window_pid=$!
 
 wait_until status_says "Emulierter Chip: noch nicht programmiert." || fail "window did not start"
+port=$(sed -n 's/^Fernsteuerung an 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$work/status")
+[ -n "$port" ] || fail "the status names no remote control port"
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name "ICS307-2 Programmierbarer Quarzgenerator" | head -n1)
 [ -n "$wid" ] || fail "window not found on $DISPLAY"
 echo "window $wid"
@@ -72,6 +100,49 @@ echo "Right key: chip delivers 2000 kHz"
 xdotool mousemove --window "$wid" 152 180 click 1
 wait_until status_says "Emulierter Chip: liefert 3500 kHz an CLK2." || fail "click on f1 did not retune"
 echo "f1 click: chip delivers 3500 kHz"
+
+# HScroll1 sits at 600, 600 twips, 6015 x 375: its middle at pixel (240, 52).
+xdotool mousemove --window "$wid" 240 52
+xdotool click --repeat 11 --delay 50 4
+wait_until request_is 3511000 || fail "11 notches over the slider did not reach 3511 kHz: $(request_hz)"
+wait_until status_says "Emulierter Chip: liefert 3511.1 kHz an CLK2." || fail "3511 kHz was not programmed"
+xdotool keydown ctrl click 4 keyup ctrl
+wait_until request_is 3521000 || fail "Ctrl and a notch did not reach 3521 kHz: $(request_hz)"
+wait_until status_says "Emulierter Chip: liefert 3521.7 kHz an CLK2." || fail "3521 kHz was not programmed"
+xdotool click 5
+wait_until request_is 3520000 || fail "a notch down did not reach 3520 kHz: $(request_hz)"
+xdotool click 4
+wait_until request_is 3521000 || fail "a notch up did not return to 3521 kHz: $(request_hz)"
+echo "slider wheel: 1 kHz a notch, 10 kHz with Ctrl"
+
+# Text1 sits at 720, 1560 twips, 855 x 375: pixels 48..104 x 104..128.
+# Its text ("3521", to the right) is found by its dark pixels; a notch up
+# and back at every other column of it, from the right, tells the digit there by
+# the request's change: the kHz, 10-kHz, 100-kHz and MHz digits in turn.
+read -r ink_left ink_right < <(python3 "$here/../../win32/x11_window.py" ink "$wid" 51 108 51 17) ||
+  fail "no text found in Text1"
+digits=""
+for x in $(seq "$ink_right" -2 "$ink_left"); do
+  xdotool mousemove --window "$wid" "$x" 116 click 4
+  wait_until request_not 3521000 || fail "a notch at x $x turned nothing"
+  changed=$(( $(request_hz) - 3521000 ))
+  xdotool click 5
+  wait_until request_is 3521000 || fail "a notch back at x $x did not return: $(request_hz)"
+  case "$digits" in *" $changed") ;; *) digits="$digits $changed" ;; esac
+done
+[ "$digits" = " 1000 10000 100000 1000000" ] ||
+  fail "the digits of \"3521\" from the right turned by (Hz):$digits"
+echo "readout digits from the right turn by (Hz):$digits"
+# Left of the text stands the 10-MHz digit, which the text shows once it is not 0.
+digit_width=$(( (ink_right - ink_left + 1) / 4 ))
+xdotool mousemove --window "$wid" $((ink_left - 1 - digit_width / 2)) 116 click 4
+wait_until request_is 13521000 || fail "a notch left of the text did not reach 13521 kHz: $(request_hz)"
+xdotool click 5
+wait_until request_is 3521000 || fail "a notch back on the 10-MHz digit did not return: $(request_hz)"
+xdotool mousemove --window "$wid" "$ink_right" 116 click --repeat 2 --delay 50 4
+wait_until request_is 3523000 || fail "two notches over the kHz digit did not reach 3523 kHz: $(request_hz)"
+wait_until status_says "Emulierter Chip: liefert 3523.8 kHz an CLK2." || fail "3523 kHz was not programmed"
+echo "two notches over the kHz digit: chip delivers 3523.8 kHz"
 
 kill -0 "$window_pid" 2>/dev/null || fail "window exited early"
 echo "PASS"
