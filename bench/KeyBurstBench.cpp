@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <QApplication>
@@ -44,7 +45,9 @@
 #include "link/RecordingPort.h"
 #include "link/Ics307Emulator.h"
 #include "serial/SerialLinePort.h"
+#include "chip/DialMapping.h"
 #include "chip/FindDividers.h"
+#include "chip/TunedRequest.h"
 #include "engine/Retune.h"
 #include "qt/Form1.h"
 
@@ -157,7 +160,15 @@ void Report(benchmark::State& state, const LogFacts& facts, std::int64_t lastPre
   state.counters["transfers"] = facts.latches;
 }
 
-void BM_KeyBurst(benchmark::State& state) {
+// The word the chip ends on for the slider's last value: under a mapping the
+// word of the dial's CLK2 request.
+std::uint32_t LastWord(int sliderValue, const DialMapping& mapping) {
+  if (mapping.identity()) return WordValue(MakeProgrammingWord(FindDividers(sliderValue)));
+  const auto clk2 = mapping.Clk2Request(KHz(sliderValue).hz(), false);
+  return WordValue(MakeProgrammingWord(Tune(std::get<Hz>(clk2), TuningMode{}).setting));
+}
+
+void KeyBurst(benchmark::State& state, const DialMapping& mapping) {
   const int latencyUs = static_cast<int>(state.range(0));
   for (auto _ : state) {
     FakeModemLines lines;
@@ -166,6 +177,7 @@ void BM_KeyBurst(benchmark::State& state) {
     const SerialLinePort* view = serial.get();
     Form1Setup setup;
     setup.portName = [view] { return view->device(); };
+    setup.mapping = mapping;
     Form1 form(std::move(serial), setup);
     form.show();
     form.waitForIdle();
@@ -174,12 +186,23 @@ void BM_KeyBurst(benchmark::State& state) {
     auto* slider = form.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
     const std::int64_t lastPress = HoldRight(slider, probe, Tail(latencyUs));
     form.waitForIdle();
-    const LogFacts facts =
-        ReadLog(lines.TakeLog(), WordValue(MakeProgrammingWord(FindDividers(slider->value()))));
+    const LogFacts facts = ReadLog(lines.TakeLog(), LastWord(slider->value(), mapping));
     Report(state, facts, lastPress, probe.LongestMs());
   }
 }
+
+void BM_KeyBurst(benchmark::State& state) { KeyBurst(state, DialMapping()); }
 BENCHMARK(BM_KeyBurst)->ArgName("latency_us")->Arg(0)->Arg(1000)->Arg(4000)
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same keys under a dial mapping, CLK2 = 4 x (dial - 12 kHz): each
+// retune maps the dial and works out the dial achieved besides the search;
+// the figures are to stay those of BM_KeyBurst.
+void BM_KeyBurstMapped(benchmark::State& state) {
+  const auto mapping = DialMapping::Make(*Multiplier::Of(4, 1), *Offset::Of(Hz(-12'000)));
+  KeyBurst(state, std::get<DialMapping>(mapping));
+}
+BENCHMARK(BM_KeyBurstMapped)->ArgName("latency_us")->Arg(0)->Arg(1000)->Arg(4000)
     ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window as it was: the transfer inside the change handler.

@@ -72,6 +72,10 @@ std::string MultiplierFormText() {
   return "[-]P or [-]P/Q, P and Q whole numbers from 1 to " + std::to_string(Multiplier::kLimit);
 }
 
+std::optional<std::string> Multiplier::FractionFor(std::string_view decimal) {
+  return FractionForDecimal(decimal);
+}
+
 std::optional<Multiplier> Multiplier::Of(int p, int q) {
   if (p == 0 || p < -kLimit || p > kLimit || q < 1 || q > kLimit) return std::nullopt;
   const int common = std::gcd(p, q);  // of the magnitudes

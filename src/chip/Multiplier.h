@@ -26,6 +26,11 @@ class Multiplier {
   // told the fraction to write instead ("1/4") when there is one within the
   // limits. Safe for any input, however long or strange.
   static std::variant<Multiplier, std::string> Parse(std::string_view text);
+  // The fraction a decimal multiplier means, as it is to be written ("0.25"
+  // gives "1/4", "-2.5" gives "-5/2"); empty for any other text or when the
+  // fraction passes the limits. The hint of Parse's message, for a message
+  // in another language.
+  static std::optional<std::string> FractionFor(std::string_view decimal);
 
   int p() const { return p_; }  // signed numerator
   int q() const { return q_; }  // positive denominator

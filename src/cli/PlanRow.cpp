@@ -74,7 +74,12 @@ std::string ExactKHzText(const ExactHz& value) {
 std::string DialErrorText(const ExactHz& error) {
   constexpr int kMilliHzDigitsPerHz = 3;
   const std::int64_t milli = MilliHz(error);
-  return (milli > 0 ? "+" : "") + MilliText(milli, kMilliHzDigitsPerHz, true) + " Hz";
+  // Appended, not literal + string: GCC 12 at -O3 takes the latter for an
+  // overlapping copy (-Wrestrict, a false alarm).
+  std::string text = milli > 0 ? "+" : "";
+  text += MilliText(milli, kMilliHzDigitsPerHz, true);
+  text += " Hz";
+  return text;
 }
 
 PlanRow::PlanRow(KHz request) : PlanRow(Tune(request.hz(), TuningMode{})) {}

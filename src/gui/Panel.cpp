@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,18 +13,22 @@
 #include "gui/CalibrationTexts.h"
 #include "gui/ConnectionChoices.h"
 #include "gui/ConnectionTexts.h"
+#include "gui/MappingEntry.h"
+#include "gui/MappingTexts.h"
 #include "gui/PanelView.h"
 #include "gui/ReadoutDigits.h"
 #include "gui/SliderWheel.h"
 #include "gui/RemoteSwitch.h"
 #include "gui/StatusTexts.h"
 #include "settings/StartFrequency.h"
+#include "settings/StoredDial.h"
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
 #include "chip/Calibration.h"
 #include "chip/DialMapping.h"
 #include "chip/PresetReader.h"
 #include "chip/RequestRange.h"
+#include "chip/TunedDial.h"
 #include "chip/TunedRequest.h"
 #include "engine/Poster.h"
 
@@ -108,9 +113,19 @@ Panel::Panel(PanelView& view, Poster& poster, LinePort* borrowed, std::unique_pt
     : view_(view),
       poster_(poster),
       setup_(std::move(setup)),
-      sliderKHz_(kMinRequestKHz),
-      requestHz_(kMinRequestHz) {
+      mapping_(setup_.mapping),
+      sliderKHz_(mapping_.range().lowKHz),
+      requestHz_(sliderKHz_.hz()) {
   LoadSettings();
+  // Under a mapping the slider runs over the dial range, and a preset
+  // outside it is marked as a refused one is.
+  if (!mapping_.identity()) {
+    ShowRange();
+    view_.ShowSlider(sliderKHz_);
+    mappingText_ = MappingCheckedText(mapping_);
+    dialNote_ = {DialRangeLineText(mapping_), DialRangeFullText(mapping_)};
+    MarkPresetsOutside();
+  }
   Load(borrowed, std::move(owned));
   // Remote control remembered on: started with the window. Given with
   // --listen, it already listens.
@@ -140,6 +155,8 @@ void Panel::LoadSettings() {
   }
   if (setup_.reference.storedProblem) {
     notice_ = StatusPart::Same(UnusableStoredReferenceText(ShownName(settings->filePath())));
+  } else if (setup_.storedMappingProblem) {
+    notice_ = StatusPart::Same(UnusableStoredMappingText(ShownName(settings->filePath())));
   }
   for (int button : {1, 2}) {
     if (const auto text = settings->presetText(button)) view_.ShowPreset(button, *text);
@@ -182,10 +199,7 @@ void Panel::SliderMoved(KHz khz) {
 }
 
 // The dial frequencies the slider, the wheel and the digits keep to.
-const DialRange& Panel::Range() const {
-  static const DialMapping identity;
-  return identity.range();
-}
+const DialRange& Panel::Range() const { return mapping_.range(); }
 
 // Whole notches over one control: a part of a notch turned over another is
 // not carried over.
@@ -241,18 +255,26 @@ void Panel::WheelLeft() {
 
 TuningMode Panel::SearchMode() const { return mode_; }
 
+// With fine tuning "kHz Soll" shows the request (the dial under a mapping)
+// to the Hz, with the locale's decimal point: its digits are the ones the
+// wheel turns. Else the search's whole kHz as it shows them.
+std::string Panel::RequestedReadout(const std::string& searched, const TuningMode& mode) const {
+  if (!mode.fine) return searched;
+  return ReadoutDigits(Range(), true).Text(requestHz_, view_.DecimalPoint());
+}
+
 // The readouts and the VCO notice come from the divider search (about 1 us)
 // and are shown at once; the transfer goes to the engine, which reports back.
 // The engine is handed the request worked out here.
 void Panel::Retune(RetuneEngine::Repeats repeats) {
   const auto failure = Guarded([this, repeats] {
+    if (!mapping_.identity()) {
+      RetuneDial(repeats);
+      return;
+    }
     const TuningMode mode = SearchMode();
     const TunedRequest tuned = Tune(SearchRequestHz(requestHz_, mode), mode);
-    // With fine tuning "kHz Soll" shows the request to the Hz, with the
-    // locale's decimal point: its digits are the ones the wheel turns.
-    const std::string requested = mode.fine ? ReadoutDigits(Range(), true).Text(requestHz_, view_.DecimalPoint())
-                                            : tuned.requestedReadout;
-    view_.ShowReadouts(requested, tuned.achievedReadout);
+    view_.ShowReadouts(RequestedReadout(tuned.requestedReadout, mode), tuned.achievedReadout);
     const double vco = tuned.setting.VcoKHz;
     notice_ = chip::VcoInRange(vco) ? StatusPart{} : VcoOutOfRangeStatus(vco);
     tuned_ = true;
@@ -261,6 +283,45 @@ void Panel::Retune(RetuneEngine::Repeats repeats) {
   });
   if (failure) portState_ = *failure;
   ShowStatus();
+}
+
+// Under a mapping: "kHz Soll" is the dial, "kHz Ausgang Cl2" the chip's
+// CLK2, and the status line the dial the chip achieves. One TuneDial: the
+// mapping's arithmetic and the search the unmapped window does.
+void Panel::RetuneDial(RetuneEngine::Repeats repeats) {
+  const TuningMode mode = SearchMode();
+  auto worked = TuneDial(requestHz_, mapping_, mode);
+  // The panel keeps its dial within the range; a refusal here is a fault of its own.
+  if (const auto* refusal = std::get_if<std::string>(&worked)) throw std::logic_error(*refusal);
+  const TunedDial& tuned = std::get<TunedDial>(worked);
+  view_.ShowReadouts(RequestedReadout(tuned.requestedReadout, mode), tuned.clk2.achievedReadout);
+  dialNote_ = {DialLineText(tuned.achievedReadout), DialFullText(tuned.achievedReadout, mappingText_)};
+  const double vco = tuned.clk2.setting.VcoKHz;
+  notice_ = chip::VcoInRange(vco) ? StatusPart{} : VcoOutOfRangeStatus(vco);
+  tuned_ = true;
+  everTuned_ = true;
+  if (!engine_) return;
+  lastSubmission_ = engine_->SubmitTracked(tuned.clk2, repeats);
+  if (lastSubmission_.ticket != 0) submittedDials_.emplace_back(lastSubmission_.ticket, tuned.dial);
+}
+
+// The dial of a ticket whose transfer reports now; the tickets before it
+// have reported or will never be sent.
+std::optional<Hz> Panel::DialOfTicket(std::uint64_t ticket) {
+  std::optional<Hz> dial;
+  std::erase_if(submittedDials_, [&](const std::pair<std::uint64_t, Hz>& submitted) {
+    if (submitted.first == ticket) dial = submitted.second;
+    return submitted.first <= ticket;
+  });
+  return dial;
+}
+
+// The CLK2 the search is asked for the slider's or a remote client's request.
+Hz Panel::Clk2RequestNow() const {
+  if (mapping_.identity()) return SearchRequestHz(requestHz_, mode_);
+  auto request = mapping_.Clk2Request(requestHz_, mode_.fine);
+  if (const auto* refusal = std::get_if<std::string>(&request)) throw std::logic_error(*refusal);
+  return std::get<Hz>(request);
 }
 
 void Panel::WaitForIdle() {
@@ -312,14 +373,18 @@ void Panel::ShowFinished(const TransferReport& report) {
   programmed_ = report.ok();
   view_.StopSlowTimer();
   transferNote_.clear();
+  // Under a mapping the frequency recorded is the dial the transfer was for.
+  // (A transfer asked for before the dialog changed the mapping keeps its dial.)
+  std::optional<Hz> dial = DialOfTicket(report.ticket);
+  if (!dial && mapping_.identity()) dial = report.requestHz;
   const std::string port = ShownName(report.portName);
   if (report.thrown) {
     portState_ = ThrownStatus(*report.thrown);
   } else if (!report.transfer.ok()) {
     portState_ = WithShortPortName(port, TransferFailedStatus, report.transfer.error());
   } else {
-    if (setup_.recordProgrammed) {
-      lastProgrammedHz_ = report.requestHz;
+    if (setup_.recordProgrammed && dial) {
+      lastProgrammedHz_ = *dial;
       lastProgrammedFine_ = report.fine;
     }
     portState_ = ReadyStatus(port, report.chip);
@@ -333,12 +398,14 @@ void Panel::ShowFinished(const TransferReport& report) {
 void Panel::PresetClicked(int button) {
   const auto failure = Guarded([this, button] {
     const std::string text = view_.PresetText(button);
-    const PresetReading reading = ReadPreset(text);
+    const PresetReading reading = ReadPresetHere(text);
     bool& rejected = presetRejected_[PresetIndex(button)];
     if (!reading.accepted()) {
       if (!rejected) view_.MarkPreset(button, true);
       rejected = true;
-      notice_ = StatusPart::Same(PresetRejectedText(ButtonName(button), text, reading, sliderKHz_));
+      notice_ = StatusPart::Same(PresetRejectedText(ButtonName(button), text, reading, sliderKHz_,
+                                                    mapping_.range().lowKHz,
+                                                    mapping_.range().highKHz));
       ShowStatus();
       return;
     }
@@ -405,13 +472,21 @@ std::string Panel::ReferenceText() const {
 // The remote control, the notice, the port's state with a note on a slow
 // transfer, and the reference when it is not the board's crystal, one to a line.
 std::string Panel::StatusLines(const std::string& notice, const std::string& port,
-                               int bandWidth) const {
+                               const std::string& dial, int bandWidth) const {
   const std::string portLine = transferNote_.empty() ? port : port + ' ' + transferNote_;
   // With the remote control on, the reference shares its line: the band
   // under the controls holds three lines at most. In the band the remote
   // control's address gives way before the reference does.
   std::string remote = remoteNote_;
   std::string reference = ReferenceText();
+  // Under a mapping the dial goes first on the reference's line in the band
+  // and stands on a line of its own in the full text.
+  std::string dialLine;
+  if (bandWidth > 0 && !dial.empty()) {
+    reference = reference.empty() ? dial : dial + " · " + reference;
+  } else {
+    dialLine = dial;
+  }
   if (!remote.empty() && !reference.empty()) {
     const std::string tail = " · " + reference;
     if (bandWidth > 0) {
@@ -422,7 +497,7 @@ std::string Panel::StatusLines(const std::string& notice, const std::string& por
     reference.clear();
   }
   std::vector<std::string> lines;
-  const std::string* const parts[] = {&remote, &notice, &portLine, &reference};
+  const std::string* const parts[] = {&remote, &notice, &portLine, &dialLine, &reference};
   for (const std::string* line : parts) {
     if (!line->empty()) lines.push_back(*line);
   }
@@ -435,9 +510,16 @@ const StatusPart& Panel::ShownNotice() const {
 
 RetuneEngine::Submission Panel::TuneTo(Hz hz) {
   lastSubmission_ = {};
-  // As the slider would: a value beyond its ends stops there.
-  requestHz_ = std::clamp(hz, kMinRequestHz - kHalfKHz, kMaxRequestHz + kHalfKHz);
-  sliderKHz_ = std::clamp(RoundedToKHz(requestHz_), kMinRequestKHz, kMaxRequestKHz);
+  // As the slider would: a value beyond its ends stops there. Under a
+  // mapping a dial beyond the range's ends stops at them: the words are
+  // the mapped CLK2's, worked out from the exact dial.
+  const DialRange& range = mapping_.range();
+  if (mapping_.identity()) {
+    requestHz_ = std::clamp(hz, kMinRequestHz - kHalfKHz, kMaxRequestHz + kHalfKHz);
+  } else {
+    requestHz_ = std::clamp(hz, range.lowHz, range.highHz);
+  }
+  sliderKHz_ = std::clamp(RoundedToKHz(requestHz_), range.lowKHz, range.highKHz);
   view_.ShowSlider(sliderKHz_);
   // A radio program repeats its sets: one that leaves the word as it is sends nothing.
   Retune(RetuneEngine::Repeats::Skip);
@@ -456,9 +538,42 @@ Hz Panel::FrequencyAsked() {
 // As `ics307 serve` starts: the last frequency programmed here, else f1.
 // Without a settings file (tests), f1 as the window shows it.
 KHz Panel::StartKHz() const {
-  if (setup_.settings != nullptr) return ChooseStartFrequency(*setup_.settings).khz;
-  const PresetReading f1 = ReadPreset(view_.PresetText(1));
-  return f1.accepted() ? *f1.request : kMinRequestKHz;
+  if (setup_.settings != nullptr) return ChooseStartFrequency(*setup_.settings, mapping_).khz;
+  const PresetReading f1 = ReadPresetHere(view_.PresetText(1));
+  return f1.accepted() ? *f1.request : mapping_.range().lowKHz;
+}
+
+// A preset's text as a dial: under the identity the chip's range holds it.
+PresetReading Panel::ReadPresetHere(const std::string& text) const {
+  return ReadPresetDial(text, mapping_);
+}
+
+void Panel::ShowRange() {
+  const DialRange& range = mapping_.range();
+  view_.ShowSliderRange(range.lowKHz, range.highKHz, MHzLabelText(range.lowKHz),
+                        MHzLabelText(range.highKHz));
+}
+
+// A preset that reads as a number outside the dial range is marked as a
+// refused one is (and said, unless something else is); one the range holds
+// loses such a mark. A preset that is no number keeps what it has.
+void Panel::MarkPresetsOutside() {
+  for (int button : {1, 2}) {
+    const std::string text = view_.PresetText(button);
+    const PresetReading reading = ReadPresetHere(text);
+    bool& rejected = presetRejected_[PresetIndex(button)];
+    if (reading.accepted()) {
+      PresetEdited(button);
+    } else if (reading.rejection == PresetRejection::OutOfRange) {
+      if (!rejected) view_.MarkPreset(button, true);
+      rejected = true;
+      if (notice_.full.empty()) {
+        notice_ = StatusPart::Same(PresetRejectedText(ButtonName(button), text, reading, sliderKHz_,
+                                                      mapping_.range().lowKHz,
+                                                      mapping_.range().highKHz));
+      }
+    }
+  }
 }
 
 // Nothing was sent in this run yet, and a radio program reads the
@@ -499,7 +614,8 @@ void Panel::CalibrateRequested() {
     // A calibration may be stored while --reference-khz overrides it.
     const bool calibrated = referenceSource_ == ReferenceSource::Stored ||
                             (Settings() && Settings()->referenceText());
-    calibrationRequestHz_ = SearchRequestHz(requestHz_, mode_);
+    // The chip's CLK2: a calibration is measured at its output, whatever the mapping.
+    calibrationRequestHz_ = Clk2RequestNow();
     calibrationMode_ = mode_;
     CalibrationOffer offer;
     offer.canMeasure = programmed_;
@@ -558,6 +674,81 @@ void Panel::ResetCalibration() {
   });
   if (failure) notice_ = *failure;
   ShowStatus();
+}
+
+void Panel::MappingRequested() {
+  const auto failure = Guarded([this] {
+    MappingOffer offer;
+    offer.intro = MappingIntroText(mapping_);
+    offer.offsetText = mapping_.offset().Text();
+    offer.multiplierText = mapping_.multiplier().ShortText();
+    view_.OpenMapping(offer);
+  });
+  if (failure) notice_ = *failure;
+  ShowStatus();
+}
+
+MappingEntry Panel::CheckMapping(const std::string& offsetText,
+                                 const std::string& multiplierText) const {
+  MappingEntry entry;
+  try {
+    entry = CheckMappingEntry(offsetText, multiplierText, view_.PresetText(1), view_.PresetText(2));
+  } catch (const std::exception& e) {
+    entry.message = InternalErrorText(e.what());
+  } catch (...) {
+    entry.message = UnknownInternalErrorText();
+  }
+  return entry;
+}
+
+std::optional<std::string> Panel::EnterMapping(const std::string& offsetText,
+                                               const std::string& multiplierText) {
+  std::optional<std::string> refusal;
+  const auto failure = Guarded([&] {
+    const MappingEntry entry =
+        CheckMappingEntry(offsetText, multiplierText, view_.PresetText(1), view_.PresetText(2));
+    if (!entry.mapping) {
+      refusal = entry.message;
+      return;
+    }
+    UseMapping(*entry.mapping);
+    if (!Settings()) return;
+    // The identity is stored as no mapping at all, as a file that never had one.
+    if (entry.mapping->identity()) {
+      Remember(Settings()->ForgetMapping());
+    } else {
+      Remember(Settings()->StoreMapping(entry.mapping->offset(), entry.mapping->multiplier()));
+    }
+  });
+  // What was thrown is told in the dialog, which stays open.
+  if (failure) refusal = failure->full;
+  ShowStatus();
+  return refusal;
+}
+
+// The slider keeps its dial when the new range holds it, else goes to the
+// range's nearest end; a chip already programmed gets the words at once.
+void Panel::UseMapping(const DialMapping& mapping) {
+  const KHz before = sliderKHz_;
+  mapping_ = mapping;
+  const DialRange& range = mapping_.range();
+  const bool outside = !range.Contains(requestHz_);
+  if (outside) {
+    sliderKHz_ = requestHz_ < range.lowHz ? range.lowKHz : range.highKHz;
+    requestHz_ = sliderKHz_.hz();
+  } else {
+    sliderKHz_ = std::clamp(RoundedToKHz(requestHz_), range.lowKHz, range.highKHz);
+  }
+  ShowRange();
+  view_.ShowSlider(sliderKHz_);
+  mappingText_ = MappingCheckedText(mapping_);
+  dialNote_ = mapping_.identity() ? StatusPart{}
+                                  : StatusPart{DialRangeLineText(mapping_), DialRangeFullText(mapping_)};
+  notice_ = {};
+  MarkPresetsOutside();
+  RetuneIfProgrammed();
+  // The answer to the user's "OK" comes first; a VCO notice shows again at the next change.
+  notice_ = StatusPart::Same(MappingTakenText(mapping_, sliderKHz_, outside, before));
 }
 
 // A new mode or reference changes the words for the same request: the chip
@@ -664,6 +855,8 @@ void Panel::SwitchPort() {
   transferRunning_ = false;
   view_.StopSlowTimer();
   transferNote_.clear();
+  // The new engine counts its tickets afresh.
+  submittedDials_.clear();
   // As at the window's load: the new chip has no word of ours yet.
   tuned_ = false;
   programmed_ = false;
@@ -730,11 +923,11 @@ void Panel::Refresh() { ShowStatus(); }
 
 void Panel::ShowStatus() {
   const PanelView::BandRoom room = view_.Band();
-  const std::string full = StatusLines(ShownNotice().full, portState_.full, 0);
+  const std::string full = StatusLines(ShownNotice().full, portState_.full, dialNote_.full, 0);
   // The port's line keeps to one line of the band whatever the font; the
   // texts are made to fit, this only guards against a wider font.
   const std::string portLine = view_.Elided(portState_.line, PanelView::Elision::Right, room.width);
-  std::string band = StatusLines(ShownNotice().line, portLine, room.width);
+  std::string band = StatusLines(ShownNotice().line, portLine, dialNote_.line, room.width);
   // Lines that would wrap past the band's last line keep to one line each
   // there (three at most); the full text has them whole.
   if (view_.BandOverflows(band)) {

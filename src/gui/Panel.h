@@ -1,19 +1,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
+#include "gui/MappingEntry.h"
 #include "gui/PanelSetup.h"
 #include "gui/RemoteTuning.h"
 #include "gui/StatusPart.h"
 #include "gui/WheelNotches.h"
 #include "settings/SettingsFailure.h"
 #include "chip/DialRange.h"
+#include "chip/DialMapping.h"
 #include "chip/Frequency.h"
+#include "chip/PresetReader.h"
 #include "chip/TuningMode.h"
 #include "engine/OpenReport.h"
 #include "engine/ReportQueue.h"
@@ -89,6 +95,21 @@ class Panel : public RemoteTuning {
   std::optional<std::string> EnterCalibration(const std::string& measured);
   // The dialog's "Kalibrierung löschen".
   void ResetCalibration();
+  // The dial mapping, CLK2 = multiplier x (dial + offset): the slider, the
+  // presets, "kHz Soll" and a remote client's frequency are dials, "kHz
+  // Ausgang Cl2" stays CLK2, and the status line shows the dial the chip
+  // achieves. MappingRequested: the context menu's "Frequenzumsetzung …"
+  // opens its dialog. CheckMapping: the dialog's "Prüfen", the offset in kHz
+  // and the multiplier as typed; the rule and dial range they give, or why
+  // they cannot be taken (German). EnterMapping: its "OK"; why not, or
+  // nothing when the mapping is in use and stored; the slider keeps its dial
+  // if the new range holds it, else goes to the nearest end, and a chip
+  // already programmed gets the words at once.
+  void MappingRequested();
+  MappingEntry CheckMapping(const std::string& offsetText, const std::string& multiplierText) const;
+  std::optional<std::string> EnterMapping(const std::string& offsetText,
+                                          const std::string& multiplierText);
+  const DialMapping& mapping() const override { return mapping_; }
   void SlowTimerFired();
   void SettingsTimerFired();
   // The context menu's serial ports and remote control (PanelSetup's
@@ -152,9 +173,17 @@ class Panel : public RemoteTuning {
   void Retune(RetuneEngine::Repeats repeats = RetuneEngine::Repeats::Send);
   const DialRange& Range() const;
   TuningMode SearchMode() const;
+  std::string RequestedReadout(const std::string& searched, const TuningMode& mode) const;
   int WheelNotchesFor(int target, int delta);
+  void RetuneDial(RetuneEngine::Repeats repeats);
+  Hz Clk2RequestNow() const;
   void ProgramStart();
   KHz StartKHz() const;
+  PresetReading ReadPresetHere(const std::string& text) const;
+  void ShowRange();
+  void MarkPresetsOutside();
+  void UseMapping(const DialMapping& mapping);
+  std::optional<Hz> DialOfTicket(std::uint64_t ticket);
   void DeliverReports();
   void ShowOpened(const OpenReport& report);
   void ShowStarted();
@@ -172,7 +201,8 @@ class Panel : public RemoteTuning {
   template <typename Make, typename... Args>
   StatusPart WithShortPortName(const std::string& name, Make make, const Args&... args) const;
   StatusPart ReadyStatus(const std::string& port, const std::optional<ChipReadback>& chip) const;
-  std::string StatusLines(const std::string& notice, const std::string& port, int bandWidth) const;
+  std::string StatusLines(const std::string& notice, const std::string& port,
+                          const std::string& dial, int bandWidth) const;
   void ShowStatus();
 
   PanelView& view_;
@@ -183,10 +213,16 @@ class Panel : public RemoteTuning {
   LifeToken<Panel> self_{this};
   std::unique_ptr<RetuneEngine> engine_;
 
+  // The dials and CLK2 are tied by this; the identity: no mapping.
+  DialMapping mapping_;
   KHz sliderKHz_;
   // What the chip is asked for: the slider's value, or a remote set as it
-  // was sent; the search takes it in the mode's way.
+  // was sent; the search takes it in the mode's way. A dial under a mapping.
   Hz requestHz_;
+  // Under a mapping: the dial of each request handed to the engine whose
+  // transfer has not reported yet, by ticket (the last frequency programmed
+  // is recorded as a dial).
+  std::vector<std::pair<std::uint64_t, Hz>> submittedDials_;
   TuningMode mode_;  // the reference and the search every retune uses
   // The wheel's parts of a notch, and the control they were turned over:
   // kWheelOverSlider, or the readout digit's place.
@@ -209,6 +245,8 @@ class Panel : public RemoteTuning {
   std::string transferNote_;     // a slow transfer running, or how long the last one took
   StatusPart notice_;            // a rejected preset, a VCO out of range, a settings failure
   StatusPart settingsNotice_;    // the settings file cannot be used: shown while no other notice is
+  StatusPart dialNote_;          // under a mapping: the dial achieved, or the dial range
+  std::string mappingText_;      // the mapping's rule and range, worked out once for the retunes
   bool settingsTimerRunning_ = false;
   int settingsRetries_ = 0;      // settings timer shots since a change found the lock held
   std::string heldNotice_;       // the notice that the lock stayed held, while shown

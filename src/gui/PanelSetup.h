@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "chip/DialMapping.h"
 #include "link/ChipReadback.h"
 #include "settings/ReferenceChoice.h"
 
@@ -32,6 +33,11 @@ struct PanelSetup {
 
   // The reference at start: --reference-khz, the stored calibration or the board's crystal.
   ReferenceChoice reference;
+  // The dial mapping at start: --offset-khz and --multiplier over the stored
+  // mapping. With a stored mapping the file's cannot be used for, the
+  // identity, and the status line says so.
+  DialMapping mapping;
+  bool storedMappingProblem = false;
   // The settings file the window remembers its fine tuning, presets and
   // calibration in; none (tests): the window remembers nothing. A file that
   // cannot be used is never written: the window says so and runs on its

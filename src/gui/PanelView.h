@@ -5,6 +5,7 @@
 
 #include "gui/CalibrationOffer.h"
 #include "chip/Frequency.h"
+#include "gui/MappingOffer.h"
 #include "gui/MenuChoices.h"
 
 namespace ics307 {
@@ -32,6 +33,11 @@ class PanelView {
 
   // HScroll1's value.
   virtual void ShowSlider(KHz khz) = 0;
+  // HScroll1's range, whole kHz of the dial (the window's mapping's dial
+  // range; without one 2000..30000), and Label1 and Label3 over its ends
+  // ("2 MHz", "30 MHz"). The slider's value is shown after it.
+  virtual void ShowSliderRange(KHz low, KHz high, const std::string& lowLabel,
+                               const std::string& highLabel) = 0;
   // Text1 and Text2: "3500" and " 3500", or " 7074.501" in fine tuning.
   virtual void ShowReadouts(const std::string& requested, const std::string& achieved) = 0;
   // Text3 (button 1, f1) or Text4 (button 2, f2).
@@ -55,6 +61,9 @@ class PanelView {
   // The calibration dialog, window-modal, showing `offer`; its buttons call
   // the panel's EnterCalibration and ResetCalibration.
   virtual void OpenCalibration(const CalibrationOffer& offer) = 0;
+  // The dialog "Frequenzumsetzung", window-modal, showing `offer`; its
+  // buttons call the panel's CheckMapping and EnterMapping.
+  virtual void OpenMapping(const MappingOffer& offer) = 0;
   // The context menu's serial ports and remote control, whenever they or
   // their check marks change. The view hands the user's choice back through
   // the panel's PortChosen (the entry's index) and RemoteToggled, and calls

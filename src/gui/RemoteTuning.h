@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "chip/DialMapping.h"
 #include "chip/Frequency.h"
 #include "engine/RetuneEngine.h"
 #include "engine/TransferReport.h"
@@ -32,6 +33,9 @@ class RemoteTuning {
   virtual Hz FrequencyAsked() = 0;
   // Fine tuning is on: remote sets go to the fine search.
   virtual bool fine() const = 0;
+  // The window's dial mapping: TuneTo takes and FrequencyAsked answers dials
+  // under it, and it decides which dials a client may set.
+  virtual const DialMapping& mapping() const = 0;
   // Told each transfer's report once the window has shown it; an empty
   // listener stops that.
   virtual void setTransferListener(TransferListener listener) = 0;

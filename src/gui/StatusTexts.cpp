@@ -229,7 +229,8 @@ std::string VcoOutOfRangeText(double vcoKHz) {
 }
 
 std::string PresetRejectedText(const std::string& button, const std::string& presetText,
-                               const PresetReading& reading, KHz sliderValue) {
+                               const PresetReading& reading, KHz sliderValue, KHz low,
+                               KHz high) {
   std::string what;
   switch (reading.rejection) {
     case PresetRejection::Empty: what = "Die Vorgabe ist leer."; break;
@@ -244,8 +245,8 @@ std::string PresetRejectedText(const std::string& button, const std::string& pre
       break;
     case PresetRejection::None: what = "Die Vorgabe ist gültig."; break;
   }
-  return button + ": " + what + " Erlaubt sind " + Number(kMinRequestKHz.count()) + " bis " +
-         Number(kMaxRequestKHz.count()) + " kHz; Schieber bleibt bei " +
+  return button + ": " + what + " Erlaubt sind " + Number(low.count()) + " bis " +
+         Number(high.count()) + " kHz; Schieber bleibt bei " +
          Number(sliderValue.count()) + " kHz.";
 }
 

@@ -7,6 +7,7 @@
 #include "settings/SettingsFailure.h"
 #include "settings/SettingsProblem.h"
 #include "chip/PresetReader.h"
+#include "chip/RequestRange.h"
 #include "gui/StatusPart.h"
 
 namespace ics307 {
@@ -68,10 +69,11 @@ std::string SettingsUnusableText(const std::string& file, const SettingsProblem&
 // The chosen setting runs the VCO outside the chip's 55..400 MHz.
 std::string VcoOutOfRangeText(double vcoKHz);
 
-// A preset that cannot be set: which button, what was wrong, what is allowed,
-// and where the slider stays.
+// A preset that cannot be set: which button, what was wrong, what is allowed
+// (the slider's range, low..high kHz), and where the slider stays.
 std::string PresetRejectedText(const std::string& button, const std::string& presetText,
-                           const PresetReading& reading, KHz sliderValue);
+                               const PresetReading& reading, KHz sliderValue,
+                               KHz low = kMinRequestKHz, KHz high = kMaxRequestKHz);
 
 // Radio programs may set the frequency (--listen): where, and how many are
 // connected: "Fernsteuerung an 127.0.0.1:4532, 2 Verbindungen"

@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <iterator>
 #include <utility>
+#include <variant>
 
 #include "text/CommandLine.h"
+#include "chip/Multiplier.h"
+#include "chip/Offset.h"
 #include "chip/ReferenceArgument.h"
 
 namespace ics307 {
@@ -76,6 +79,12 @@ std::vector<CommandLine::Option> Options(ToolkitOptions toolkit) {
       {"simulate", '\0', "", "Drive the built-in emulated chip, no port."},
       {"reference-khz", '\0', "KHZ",
        "The reference for this run, kHz (5000 to 27000); overrides a stored calibration."},
+      {"offset-khz", '\0', "KHZ",
+       "Dial mapping for this run, CLK2 = multiplier x (dial + offset): the offset, kHz "
+       "(-30000 to 30000, up to three decimals); overrides the stored one."},
+      {"multiplier", '\0', "M",
+       "The mapping's multiplier, [-]P or [-]P/Q with P and Q from 1 to 1000 (negative "
+       "inverts); overrides the stored one."},
       {"listen", '\0', "HOST:PORT",
        "Let radio programs set the frequency over Hamlib's rigctld protocol (NET rigctl, model "
        "2) on HOST:PORT, e.g. 127.0.0.1:4532."},
@@ -173,6 +182,22 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& commandLine,
       return result;
     }
     result.referenceKHz = r.khz();
+  }
+  if (parser.isSet("offset-khz")) {
+    result.offsetText = parser.value("offset-khz");
+    const auto offset = Offset::Parse(*result.offsetText);
+    if (const auto* why = std::get_if<std::string>(&offset)) {
+      result.error = "--offset-khz: " + *why;
+      return result;
+    }
+  }
+  if (parser.isSet("multiplier")) {
+    result.multiplierText = parser.value("multiplier");
+    const auto multiplier = Multiplier::Parse(*result.multiplierText);
+    if (const auto* why = std::get_if<std::string>(&multiplier)) {
+      result.error = "--multiplier: " + *why;
+      return result;
+    }
   }
   if (!parser.positional().empty()) {
     result.error = "Unexpected argument: " + parser.positional().front();

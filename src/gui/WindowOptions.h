@@ -13,6 +13,10 @@ namespace ics307 {
 struct WindowOptions {
   PortOptions port;       // --simulate, or --port DEVICE: what "COM1:" stands for
   std::optional<double> referenceKHz;  // --reference-khz KHZ: this run's reference, over a stored one
+  // --offset-khz KHZ and --multiplier M, checked for their form: each over
+  // its own part of the stored dial mapping, for this run.
+  std::optional<std::string> offsetText;
+  std::optional<std::string> multiplierText;
   std::string statusFile; // --status-file PATH: the status line, rewritten on every change
   bool quitWhenShown = false;  // --quit-when-shown: end once the window is up (start-up timing)
   std::optional<ListenAddress> listen;  // --listen HOST:PORT: radio programs may set the frequency

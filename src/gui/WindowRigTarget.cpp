@@ -31,6 +31,7 @@ void WindowRigTarget::Attach(RemoteTuning& window) {
   {
     const std::lock_guard lock(asking_->mutex);
     asking_->last.fine = window.fine();
+    asking_->last.mapping = window.mapping();
   }
   // The window tells on its thread, where this object also goes: the token
   // is checked there, and only then is the report posted on to the server's.
@@ -86,6 +87,8 @@ Hz WindowRigTarget::CurrentHz() { return Ask(true).hz; }
 
 bool WindowRigTarget::fineTuning() { return Ask(false).fine; }
 
+DialMapping WindowRigTarget::mapping() { return Ask(false).mapping; }
+
 WindowRigTarget::Answer WindowRigTarget::Ask(bool frequencyRead) {
   const std::shared_ptr<Asking> asking = asking_;
   std::unique_lock lock(asking->mutex);
@@ -101,11 +104,13 @@ WindowRigTarget::Answer WindowRigTarget::Ask(bool frequencyRead) {
     if (tuning != nullptr) {
       if (frequencyRead) answer.hz = tuning->FrequencyAsked();
       answer.fine = tuning->fine();
+      answer.mapping = tuning->mapping();
     }
     const std::lock_guard told(asking->mutex);
     if (tuning != nullptr) {
       if (frequencyRead) asking->last.hz = answer.hz;
       asking->last.fine = answer.fine;
+      asking->last.mapping = answer.mapping;
     }
     if (asking->told < question) asking->told = question;
     asking->answered.notify_all();

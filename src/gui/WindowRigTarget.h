@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "rigctld/SetTracker.h"
+#include "chip/DialMapping.h"
 #include "rigctl/RigTarget.h"
 #include "text/LifeToken.h"
 
@@ -22,7 +23,7 @@ struct TransferReport;
 // chip's word stays as it is, or as superseded as soon as a newer request
 // (remote, a key or a preset) took its place before its transfer began.
 //
-// The server runs on a thread of its own: SetHz, CurrentHz and fineTuning
+// The server runs on a thread of its own: SetHz, CurrentHz, fineTuning and mapping
 // are called there, and everything that touches the window is posted to the
 // window's thread, whose answers are posted back. Attach, Detach and
 // StopAsking are called on the window's thread, where this object is made
@@ -52,6 +53,10 @@ class WindowRigTarget : public RigTarget {
   Hz CurrentHz() override;
   // The window's fine tuning, asked of its thread as CurrentHz is.
   bool fineTuning() override;
+  // The window's dial mapping, asked of its thread as CurrentHz is: sets
+  // and reads are dials under it, and its range is the one a client may set
+  // and \dump_state declares. The dialog may change it while clients talk.
+  DialMapping mapping() override;
 
   // Sets handed to the window and not answered yet; from any thread.
   std::size_t pendingSets() const { return sets_.size(); }
@@ -65,6 +70,7 @@ class WindowRigTarget : public RigTarget {
   struct Answer {
     Hz hz;
     bool fine = false;
+    DialMapping mapping;
   };
 
   Answer Ask(bool frequencyRead);

@@ -11,6 +11,7 @@ WindowStart::WindowStart(const WindowOptions& options, Poster& window)
     : choices_(ConnectionChoices::SystemPorts(), &settings_, options.port, options.listen.has_value()),
       remote_(window, options.listen.value_or(ListenAddress{})),
       referenceKHz_(options.referenceKHz),
+      mapping_(ChooseMapping(MappingOverrides{options.offsetText, options.multiplierText}, settings_)),
       listenGiven_(options.listen.has_value()) {}
 
 WindowStart::~WindowStart() {
@@ -33,6 +34,8 @@ std::unique_ptr<LinePort> WindowStart::MakePort() {
   setup_.portName = chosen.name;
   setup_.readBack = chosen.readBack;
   setup_.reference = reference;
+  setup_.mapping = mapping_.mapping;
+  setup_.storedMappingProblem = mapping_.storedProblem.has_value();
   setup_.settings = &settings_;
   // The emulated chip is not the one on the port: its frequency is not recorded.
   setup_.recordProgrammed = !choices_.port().emulated;

@@ -9,6 +9,7 @@
 #include "gui/WindowRemoteSwitch.h"
 #include "gui/ConnectionChoices.h"
 #include "gui/PanelSetup.h"
+#include "settings/MappingChoice.h"
 #include "settings/UserSettings.h"
 #include "engine/Poster.h"
 
@@ -36,6 +37,11 @@ class WindowStart {
   // cannot.
   std::optional<std::string> ListenIfAsked();
 
+  // --offset-khz and --multiplier over the stored mapping leave no dial
+  // range: the English message for a usage error (the options' forms are
+  // checked with the command line). Asked before MakePort.
+  const std::optional<std::string>& mappingUsageProblem() const { return mapping_.givenProblem; }
+
   // The chosen port (the emulated chip with the run's reference), made
   // after ListenIfAsked; from then on setup() is the window's panel's.
   std::unique_ptr<LinePort> MakePort();
@@ -47,6 +53,7 @@ class WindowStart {
   ConnectionChoices choices_;
   WindowRemoteSwitch remote_;
   std::optional<double> referenceKHz_;  // --reference-khz
+  MappingChoice mapping_;               // --offset-khz and --multiplier over the stored mapping
   bool listenGiven_ = false;
   PanelSetup setup_;
 };

@@ -25,10 +25,12 @@
 
 #include "link/LinePort.h"
 #include "gui/Panel.h"
+#include "gui/MappingTexts.h"
 #include "gui/ReadoutCells.h"
 #include "gui/StatusTexts.h"
 #include "chip/RequestRange.h"
 #include "qt/CalibrationDialog.h"
+#include "qt/MappingDialog.h"
 #include "qt/QtPoster.h"
 
 namespace ics307 {
@@ -173,8 +175,8 @@ void Form1::BuildControls() {
   text4_ = MakeTextBox(this, "Text4", QStringLiteral("7000"), TwipsRect(3480, 2520, 735, 375));
   command2_ = MakeButton(this, "Command2", QStringLiteral("f2"), TwipsRect(4560, 2520, 735, 375));
 
-  MakeLabel(this, "Label1", QStringLiteral("2 MHz"), TwipsRect(600, 240, 855, 255));
-  MakeLabel(this, "Label3", QStringLiteral("30 MHz"), TwipsRect(6000, 240, 855, 255));
+  label1_ = MakeLabel(this, "Label1", QStringLiteral("2 MHz"), TwipsRect(600, 240, 855, 255));
+  label3_ = MakeLabel(this, "Label3", QStringLiteral("30 MHz"), TwipsRect(6000, 240, 855, 255));
   MakeLabel(this, "Label5", QStringLiteral("kHz Soll"), TwipsRect(1680, 1680, 855, 255));
   MakeLabel(this, "Label2", QStringLiteral("kHz  Ausgang Cl2"), TwipsRect(4440, 1680, 1695, 375));
 
@@ -226,9 +228,13 @@ void Form1::BuildMenu() {
   fineAction_ = new QAction(Q(FineTuningActionText()), this);
   fineAction_->setObjectName(QStringLiteral("FineTuningAction"));
   fineAction_->setCheckable(true);
+  mappingAction_ = new QAction(Q(MappingActionText()), this);
+  mappingAction_->setObjectName(QStringLiteral("MappingAction"));
   addAction(calibrateAction_);
   addAction(fineAction_);
+  addAction(mappingAction_);
   connect(calibrateAction_, &QAction::triggered, this, [this] { panel_->CalibrateRequested(); });
+  connect(mappingAction_, &QAction::triggered, this, [this] { panel_->MappingRequested(); });
   connect(fineAction_, &QAction::toggled, this, [this](bool fine) { panel_->FineToggled(fine); });
 
   // The port and the remote control join the menu once the panel offers them.
@@ -292,6 +298,21 @@ void Form1::ShowSlider(KHz khz) {
   hScroll1_->setValue(SliderPosition(khz));
 }
 
+// Under a mapping the labels name the dial's ends ("0.512 MHz", "27.988
+// MHz"), wider than the chip's "2 MHz" and "30 MHz": they get the room up to
+// the window's right edge (1125 twips from 6000).
+void Form1::ShowSliderRange(KHz low, KHz high, const std::string& lowLabel,
+                            const std::string& highLabel) {
+  const QSignalBlocker quiet(hScroll1_);
+  hScroll1_->setRange(SliderPosition(low), SliderPosition(high));
+  const bool chipRange = low == kMinRequestKHz && high == kMaxRequestKHz;
+  const int width = chipRange ? 855 : 1125;
+  label1_->setGeometry(TwipsRect(600, 240, width, 255));
+  label3_->setGeometry(TwipsRect(6000, 240, width, 255));
+  label1_->setText(Q(lowLabel));
+  label3_->setText(Q(highLabel));
+}
+
 void Form1::ShowReadouts(const std::string& requested, const std::string& achieved) {
   text1_->setText(Q(requested));
   text2_->setText(Q(achieved));
@@ -335,6 +356,20 @@ void Form1::OpenCalibration(const CalibrationOffer& offer) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   // Window-modal, without a nested event loop: the window's handlers stay
   // as they are while it is open.
+  dialog->open();
+}
+
+void Form1::OpenMapping(const MappingOffer& offer) {
+  auto* dialog = new MappingDialog(
+      offer,
+      [this](const std::string& offset, const std::string& multiplier) {
+        return panel_->CheckMapping(offset, multiplier);
+      },
+      [this](const std::string& offset, const std::string& multiplier) {
+        return panel_->EnterMapping(offset, multiplier);
+      },
+      this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }
 

@@ -61,7 +61,9 @@ class QtPoster;
 // each hands its input to the panel.
 //
 // The context menu (added to the original design) holds "Kalibrieren …"
-// (Ctrl+K, the CalibrationDialog) and the checkable "Feinabstimmung", and
+// (Ctrl+K, the CalibrationDialog), the checkable "Feinabstimmung" and
+// "Frequenzumsetzung …" (the MappingDialog: the slider, the presets and
+// "kHz Soll" then are the radio's dial, Label1 and Label3 its range), and
 // with the setup's connections the submenu "Serieller Anschluss" (the
 // machine's ports and "Emulierter Chip", listed afresh as it opens) and the
 // checkable "Fernsteuerung (127.0.0.1:4532)". With a settings file the window
@@ -113,6 +115,8 @@ class Form1 : public QWidget, private PanelView {
 
   // What the panel shows through this window.
   void ShowSlider(KHz khz) override;
+  void ShowSliderRange(KHz low, KHz high, const std::string& lowLabel,
+                       const std::string& highLabel) override;
   void ShowReadouts(const std::string& requested, const std::string& achieved) override;
   void ShowPreset(int button, const std::string& text) override;
   std::string PresetText(int button) const override;
@@ -123,6 +127,7 @@ class Form1 : public QWidget, private PanelView {
   void StopSlowTimer() override;
   void StartSettingsTimer(std::chrono::milliseconds after) override;
   void OpenCalibration(const CalibrationOffer& offer) override;
+  void OpenMapping(const MappingOffer& offer) override;
   void ShowMenuChoices(const MenuChoices& choices) override;
   int TextWidth(const std::string& text) const override;
   BandRoom Band() const override;
@@ -140,8 +145,11 @@ class Form1 : public QWidget, private PanelView {
   QPushButton* command1_ = nullptr;
   QPushButton* command2_ = nullptr;
   QLabel* statusLine_ = nullptr;
+  QLabel* label1_ = nullptr;
+  QLabel* label3_ = nullptr;
   QAction* calibrateAction_ = nullptr;
   QAction* fineAction_ = nullptr;
+  QAction* mappingAction_ = nullptr;   // "Frequenzumsetzung …"
   QAction* connectionsSeparator_ = nullptr;
   QMenu* portMenu_ = nullptr;          // "Serieller Anschluss"
   QActionGroup* portGroup_ = nullptr;  // its entries, one checked

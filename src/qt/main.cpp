@@ -70,6 +70,10 @@ int Run(QApplication& app, const ics307::WindowOptions& options,
   // Made before the remote control, which posts to the window through it, and gone after it.
   QtPoster remotePoster;
   WindowStart start(options, remotePoster);
+  if (const auto& problem = start.mappingUsageProblem()) {
+    std::fprintf(stderr, "ics307-window: %s\n", problem->c_str());
+    return 2;
+  }
   if (const auto error = start.ListenIfAsked()) {
     std::fprintf(stderr, "ics307-window: cannot listen on %s: %s\n",
                  options.listen->Text().c_str(), error->c_str());

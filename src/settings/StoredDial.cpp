@@ -50,9 +50,20 @@ std::vector<PresetOutside> PresetsOutsideDialRange(const UserSettings& settings,
 }
 
 std::string PresetOutsideText(const PresetOutside& preset, const DialMapping& mapping) {
-  return "f" + std::to_string(preset.button) + " " + QuotedText(preset.text) + " (" +
-         RequestedReadoutText(preset.value) + " kHz) lies outside the dial range " +
-         KHzText(mapping.range().lowHz) + " to " + KHzText(mapping.range().highHz) + " kHz";
+  // Built by appending: GCC 12 at -O3 warns (-Wrestrict, a false alarm) on a
+  // short literal + std::string.
+  std::string text = "f";
+  text += std::to_string(preset.button);
+  text += ' ';
+  text += QuotedText(preset.text);
+  text += " (";
+  text += RequestedReadoutText(preset.value);
+  text += " kHz) lies outside the dial range ";
+  text += KHzText(mapping.range().lowHz);
+  text += " to ";
+  text += KHzText(mapping.range().highHz);
+  text += " kHz";
+  return text;
 }
 
 }  // namespace ics307

@@ -10,11 +10,13 @@
 
 #include "link/LinePort.h"
 #include "gui/Panel.h"
+#include "gui/MappingTexts.h"
 #include "gui/ReadoutCells.h"
 #include "gui/StatusTexts.h"
 #include "text/WindowsErrorText.h"
 #include "chip/RequestRange.h"
 #include "win32/CalibrationWindow.h"
+#include "win32/MappingWindow.h"
 #include "win32/WindowOwner.h"
 #include "win32/MessagePoster.h"
 
@@ -53,6 +55,7 @@ enum ControlId : int {
   kCalibrate = 201,
   kFineTuning,
   kRemote,
+  kMapping,
   // Entry i of the port submenu; the panel lists far fewer ports than fit.
   kPortEntry = 301,
   kPortEntryEnd = 1301,
@@ -78,6 +81,10 @@ constexpr Placement kPlacements[] = {
     {kLabel3, 6000, 240, 855, 255},     {kLabel5, 1680, 1680, 855, 255},
     {kLabel2, 4440, 1680, 1695, 375},   {kStatusLine, 120, 2955, 6885, 660},
 };
+
+// Under a mapping the end labels name the dial's ends ("0.512 MHz",
+// "27.988 MHz"): they get the room up to the window's right edge.
+constexpr int kWideLabelTwips = 1125;
 
 // The readouts keep the original design's width; a readout that does not
 // fit (fine tuning's " 30000.900") gets a smaller font, down to 7 pixels.
@@ -163,6 +170,7 @@ NativeForm::NativeForm(std::unique_ptr<LinePort> port, PanelSetup setup) {
 NativeForm::~NativeForm() {
   panel_.reset();
   calibration_.reset();
+  mapping_.reset();
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -210,6 +218,8 @@ void NativeForm::BuildControls() {
   range.nPos = SliderPosition(kMinRequestKHz);
   SetScrollInfo(hScroll1_, SB_CTL, &range, FALSE);
   sliderPosition_ = SliderPosition(kMinRequestKHz);
+  sliderLow_ = SliderPosition(kMinRequestKHz);
+  sliderHigh_ = SliderPosition(kMaxRequestKHz);
   SetWindowSubclass(hScroll1_, &NativeForm::SliderProc, kSliderSubclass,
                     reinterpret_cast<DWORD_PTR>(this));
 
@@ -243,8 +253,10 @@ void NativeForm::Layout(UINT dpi) {
   SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (const Placement& p : kPlacements) {
+    const bool label = p.id == kLabel1 || p.id == kLabel3;
+    const int width = label && wideLabels_ ? kWideLabelTwips : p.width;
     MoveWindow(GetDlgItem(window_, p.id), TwipsToPixels(p.left, dpi), TwipsToPixels(p.top, dpi),
-               TwipsToPixels(p.width, dpi), TwipsToPixels(p.height, dpi), TRUE);
+               TwipsToPixels(width, dpi), TwipsToPixels(p.height, dpi), TRUE);
   }
   for (HFONT* font : {&font_, &statusFont_}) {
     if (*font != nullptr) DeleteObject(*font);
@@ -271,6 +283,7 @@ void NativeForm::QuitWhenIdle() { PostMessageW(window_, kQuitWhenIdle, 0, 0); }
 bool NativeForm::PreTranslate(MSG& message) {
   const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   if (calibration_ && root == calibration_->window()) return calibration_->PreTranslate(message);
+  if (mapping_ && root == mapping_->window()) return mapping_->PreTranslate(message);
   if (root != window_) return false;
   if (TranslateAcceleratorW(window_, accelerators_, &message)) return true;
   // Enter and Escape do nothing here, as on Linux (a push button that has
@@ -376,6 +389,9 @@ void NativeForm::Command(int id, int code) {
     case kCalibrate:
       panel_->CalibrateRequested();
       break;
+    case kMapping:
+      panel_->MappingRequested();
+      break;
     case kFineTuning:
       // The check mark is the menu's own, as a checkable action's is on Linux.
       fine_ = !fine_;
@@ -400,8 +416,8 @@ void NativeForm::Scrolled(int code) {
     case SB_LINERIGHT: MoveSlider(sliderPosition_ + kSmallStepKHz); break;
     case SB_PAGELEFT: MoveSlider(sliderPosition_ - kLargeStepKHz); break;
     case SB_PAGERIGHT: MoveSlider(sliderPosition_ + kLargeStepKHz); break;
-    case SB_LEFT: MoveSlider(SliderPosition(kMinRequestKHz)); break;
-    case SB_RIGHT: MoveSlider(SliderPosition(kMaxRequestKHz)); break;
+    case SB_LEFT: MoveSlider(sliderLow_); break;
+    case SB_RIGHT: MoveSlider(sliderHigh_); break;
     case SB_THUMBPOSITION: {
       SCROLLINFO info{};
       info.cbSize = sizeof info;
@@ -427,8 +443,8 @@ bool NativeForm::SliderKey(WPARAM key) {
     case VK_UP: MoveSlider(sliderPosition_ + kSmallStepKHz); return true;
     case VK_PRIOR: MoveSlider(sliderPosition_ + kLargeStepKHz); return true;
     case VK_NEXT: MoveSlider(sliderPosition_ - kLargeStepKHz); return true;
-    case VK_HOME: MoveSlider(SliderPosition(kMinRequestKHz)); return true;
-    case VK_END: MoveSlider(SliderPosition(kMaxRequestKHz)); return true;
+    case VK_HOME: MoveSlider(sliderLow_); return true;
+    case VK_END: MoveSlider(sliderHigh_); return true;
     default: return false;
   }
 }
@@ -457,7 +473,7 @@ LRESULT CALLBACK NativeForm::SliderProc(HWND slider, UINT message, WPARAM w, LPA
 }
 
 void NativeForm::MoveSlider(int position) {
-  position = std::clamp(position, SliderPosition(kMinRequestKHz), SliderPosition(kMaxRequestKHz));
+  position = std::clamp(position, sliderLow_, sliderHigh_);
   SetScrollPos(hScroll1_, SB_CTL, position, TRUE);
   if (position == sliderPosition_) return;
   sliderPosition_ = position;
@@ -521,8 +537,10 @@ void NativeForm::ShowMenu(LPARAM where) {
   HMENU menu = CreatePopupMenu();
   const std::wstring calibrate = Wide(CalibrateActionText()) + L"\tStrg+K";
   const std::wstring fine = Wide(FineTuningActionText());
+  const std::wstring mapping = Wide(MappingActionText());
   AppendMenuW(menu, MF_STRING, kCalibrate, calibrate.c_str());
   AppendMenuW(menu, MF_STRING | (fine_ ? MF_CHECKED : MF_UNCHECKED), kFineTuning, fine.c_str());
+  AppendMenuW(menu, MF_STRING, kMapping, mapping.c_str());
   // In the window's menu only what the panel offers.
   if (!menuChoices_.ports.empty() || menuChoices_.remote) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   if (!menuChoices_.ports.empty()) {
@@ -609,6 +627,28 @@ void NativeForm::ShowSlider(KHz khz) {
   SetScrollPos(hScroll1_, SB_CTL, sliderPosition_, TRUE);
 }
 
+void NativeForm::ShowSliderRange(KHz low, KHz high, const std::string& lowLabel,
+                                 const std::string& highLabel) {
+  sliderLow_ = SliderPosition(low);
+  sliderHigh_ = SliderPosition(high);
+  SCROLLINFO range{};
+  range.cbSize = sizeof range;
+  range.fMask = SIF_RANGE;
+  range.nMin = sliderLow_;
+  range.nMax = sliderHigh_;
+  SetScrollInfo(hScroll1_, SB_CTL, &range, TRUE);
+  wideLabels_ = low != kMinRequestKHz || high != kMaxRequestKHz;
+  SetText(label1_, lowLabel);
+  SetText(label3_, highLabel);
+  // Only the labels move: the dialog that changed the mapping still uses the fonts.
+  for (const Placement& p : kPlacements) {
+    if (p.id != kLabel1 && p.id != kLabel3) continue;
+    MoveWindow(GetDlgItem(window_, p.id), TwipsToPixels(p.left, dpi_), TwipsToPixels(p.top, dpi_),
+               TwipsToPixels(wideLabels_ ? kWideLabelTwips : p.width, dpi_),
+               TwipsToPixels(p.height, dpi_), TRUE);
+  }
+}
+
 void NativeForm::ShowReadouts(const std::string& requested, const std::string& achieved) {
   SetText(text1_, requested);
   SetText(text2_, achieved);
@@ -653,6 +693,18 @@ void NativeForm::StopSlowTimer() { KillTimer(window_, kSlowTimer); }
 
 void NativeForm::StartSettingsTimer(std::chrono::milliseconds after) {
   SetTimer(window_, kSettingsTimer, static_cast<UINT>(after.count()), nullptr);
+}
+
+void NativeForm::OpenMapping(const MappingOffer& offer) {
+  mapping_ = std::make_unique<MappingWindow>(
+      window_, offer, dpi_, font_,
+      [this](const std::string& offset, const std::string& multiplier) {
+        return panel_->CheckMapping(offset, multiplier);
+      },
+      [this](const std::string& offset, const std::string& multiplier) {
+        return panel_->EnterMapping(offset, multiplier);
+      },
+      [this] { poster_->Post([this] { mapping_.reset(); }); });
 }
 
 void NativeForm::OpenCalibration(const CalibrationOffer& offer) {

@@ -15,6 +15,7 @@
 namespace ics307 {
 
 class CalibrationWindow;
+class MappingWindow;
 class LinePort;
 class MessagePoster;
 class Panel;
@@ -43,7 +44,8 @@ class Panel;
 // (10 kHz with Ctrl), over Text1 turns the digit under the pointer; Ctrl+K opens the calibration anywhere in
 // the window; Enter and Escape do nothing in it. A dragged thumb retunes once,
 // where it is let go. The context menu (right click, Shift+F10 or the menu
-// key) holds "Kalibrieren …" and the check "Feinabstimmung", and with the
+// key) holds "Kalibrieren …", the check "Feinabstimmung" and
+// "Frequenzumsetzung …" (the MappingWindow), and with the
 // setup's connections, after a separator, the submenu "Serieller Anschluss"
 // (the machine's ports and "Emulierter Chip", listed afresh as the menu
 // opens) and the check "Fernsteuerung (…)".
@@ -98,6 +100,8 @@ class NativeForm : private PanelView {
 
   // What the panel shows through this window.
   void ShowSlider(KHz khz) override;
+  void ShowSliderRange(KHz low, KHz high, const std::string& lowLabel,
+                       const std::string& highLabel) override;
   void ShowReadouts(const std::string& requested, const std::string& achieved) override;
   void ShowPreset(int button, const std::string& text) override;
   std::string PresetText(int button) const override;
@@ -108,6 +112,7 @@ class NativeForm : private PanelView {
   void StopSlowTimer() override;
   void StartSettingsTimer(std::chrono::milliseconds after) override;
   void OpenCalibration(const CalibrationOffer& offer) override;
+  void OpenMapping(const MappingOffer& offer) override;
   void ShowMenuChoices(const MenuChoices& choices) override;
   int TextWidth(const std::string& text) const override;
   BandRoom Band() const override;
@@ -138,6 +143,9 @@ class NativeForm : private PanelView {
   HBRUSH rejectedBrush_ = nullptr;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   int sliderPosition_ = 0;  // HScroll1's, whole kHz
+  int sliderLow_ = 0;       // its range: the dial range under a mapping
+  int sliderHigh_ = 0;
+  bool wideLabels_ = false; // Label1 and Label3 name a mapping's dial ends
   bool fine_ = false;
   bool rejected_[2] = {false, false};
   bool showingPreset_ = false;  // a preset box is written by the panel, not edited
@@ -145,6 +153,7 @@ class NativeForm : private PanelView {
   MenuChoices menuChoices_;  // the port submenu and the remote entry, as the panel last offered them
 
   std::unique_ptr<CalibrationWindow> calibration_;
+  std::unique_ptr<MappingWindow> mapping_;
   std::unique_ptr<MessagePoster> poster_;  // outlives the panel, whose engine posts through it
   std::unique_ptr<Panel> panel_;
   StatusListener statusListener_;

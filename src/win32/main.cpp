@@ -63,6 +63,10 @@ int Run(const ics307::WindowOptions& options, const std::optional<ics307::Status
   // last chose in the window's menu.
   MessagePoster remotePoster;  // outlives the remote control, which posts through it
   WindowStart start(options, remotePoster);
+  if (const auto& problem = start.mappingUsageProblem()) {
+    Complain(*problem);
+    return 2;
+  }
   if (const auto error = start.ListenIfAsked()) {
     Complain("cannot listen on " + options.listen->Text() + ": " + *error);
     return 1;

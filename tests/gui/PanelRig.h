@@ -69,6 +69,11 @@ class RecordingView : public PanelView {
   std::optional<std::chrono::milliseconds> timer;  // running slow-transfer timer
   std::optional<std::chrono::milliseconds> settingsTimer;  // the settings timer, started and not yet fired
   std::optional<CalibrationOffer> offer;
+  std::optional<MappingOffer> mappingOffer;
+  // The slider's range and end labels as last shown; rangeShown: how often.
+  KHz low{2000}, high{30000};
+  std::string lowLabel = "2 MHz", highLabel = "30 MHz";
+  int rangeShown = 0;
   std::optional<MenuChoices> menu;  // the menu's ports and remote control as last shown
   int bandWidth = 1000;  // characters
   std::string decimalPoint = ".";  // the locale's
@@ -97,6 +102,14 @@ class RecordingView : public PanelView {
   void StopSlowTimer() override { timer.reset(); }
   void StartSettingsTimer(std::chrono::milliseconds after) override { settingsTimer = after; }
   void OpenCalibration(const CalibrationOffer& o) override { offer = o; }
+  void OpenMapping(const MappingOffer& o) override { mappingOffer = o; }
+  void ShowSliderRange(KHz l, KHz h, const std::string& lLabel, const std::string& hLabel) override {
+    low = l;
+    high = h;
+    lowLabel = lLabel;
+    highLabel = hLabel;
+    ++rangeShown;
+  }
   void ShowMenuChoices(const MenuChoices& m) override { menu = m; }
   BandRoom Band() const override { return {bandWidth, 10, 0}; }
   std::string DecimalPoint() const override { return decimalPoint; }

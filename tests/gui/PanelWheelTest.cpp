@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DialRangeOf.h"
 #include "GatedPort.h"
 #include "PanelRig.h"
 #include "chip/Ics307.h"
@@ -186,6 +187,41 @@ TEST(PanelWheel, ABurstOfNotchesEndsOnTheLatest) {
   panel.WaitForIdle();
   EXPECT_EQ(chip.latchCount(), 2);
   EXPECT_EQ(chip.latchedWord(), WordForHz(8020000, false));
+}
+
+// Under a mapping the wheel turns the dial: wheel-up raises it also where
+// CLK2 falls as it rises, and the dial range's ends hold.
+TEST(PanelWheel, UnderAnInvertedMappingTheWheelTurnsTheDial) {
+  PanelSetup setup = Rig::Quick();
+  setup.mapping = testing::MappingOf("-1", "-9000");  // CLK2 = 9000 kHz - dial: dials 1..7000 kHz
+  Rig rig(setup);
+  rig.Idle();
+  rig.panel->SliderMoved(KHz(3600));
+  rig.view.slider = KHz(3600);
+  rig.Idle();
+  struct Step {
+    bool overSlider;
+    int index;  // over the readout
+    int delta;
+    int dialKHz;
+  };
+  const Step steps[] = {
+      {true, 0, kNotch, 3601},      {true, 0, -kNotch, 3600},  {true, 0, kNotch * 2, 3602},
+      {false, 0, kNotch, 4602},     {false, 3, -kNotch, 4601},
+      {false, -1, kNotch, 4601},    // no 10-MHz digit below 7000 kHz
+      {false, 0, 3 * kNotch, 7000}, {true, 0, kNotch, 7000},  {false, 0, -kNotch * 9, 1},
+  };
+  for (const Step& s : steps) {
+    if (s.overSlider) {
+      rig.panel->WheelOverSlider(s.delta, false);
+    } else {
+      rig.panel->WheelOverReadout(s.delta, s.index);
+    }
+    rig.Idle();
+    EXPECT_EQ(rig.view.slider, KHz(s.dialKHz));
+    EXPECT_EQ(rig.view.requested, std::to_string(s.dialKHz));
+    EXPECT_EQ(rig.chip.latchedWord(), WordForHz((9000 - s.dialKHz) * 1000LL, false)) << s.dialKHz;
+  }
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ TEST(ShownText, TheDefaultViewElidesByCharacters) {
     void StopSlowTimer() override {}
     void StartSettingsTimer(std::chrono::milliseconds) override {}
     void OpenCalibration(const CalibrationOffer&) override {}
+    void OpenMapping(const MappingOffer&) override {}
+    void ShowSliderRange(KHz, KHz, const std::string&, const std::string&) override {}
     void ShowMenuChoices(const MenuChoices&) override {}
   } view;
   EXPECT_EQ(view.Elided("abcdefgh", PanelView::Elision::Right, 8), "abcdefgh");

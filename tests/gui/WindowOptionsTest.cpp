@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,46 @@ TEST(WindowOptions, ParsesTheListenAddress) {
       EXPECT_EQ(o.listen->Text(), row.listen);
     }
     EXPECT_TRUE(Contains(o.helpText, "--listen <HOST:PORT>"));
+  }
+}
+
+// --offset-khz and --multiplier: taken as typed (a minus sign starts no
+// option there), a bad form a usage error naming the option and the form.
+TEST(WindowOptions, TheDialMapping) {
+  struct Row {
+    const char* name;
+    Arguments args;
+    std::optional<std::string> offset, multiplier;
+    std::string error;  // a part of the message; empty: none
+  };
+  const std::string p = kProgram;
+  const std::vector<Row> rows = {
+      {"neither", {p, "--simulate"}, std::nullopt, std::nullopt, ""},
+      {"an offset below zero", {p, "--offset-khz", "-9000"}, "-9000", std::nullopt, ""},
+      {"an inverting fraction", {p, "--multiplier", "-1/4"}, std::nullopt, "-1/4", ""},
+      {"both, with =", {p, "--offset-khz=-12.5", "--multiplier=4"}, "-12.5", "4", ""},
+      {"a plus sign", {p, "--offset-khz", "+9000"}, std::nullopt, std::nullopt,
+       "--offset-khz: "},
+      {"four decimals", {p, "--offset-khz", "1.2345"}, std::nullopt, std::nullopt,
+       "[-]KHZ[.DDD]"},
+      {"a decimal multiplier", {p, "--multiplier", "0.25"}, std::nullopt, std::nullopt,
+       "write 1/4"},
+      {"a zero denominator", {p, "--multiplier", "1/0"}, std::nullopt, std::nullopt,
+       "--multiplier: "},
+      {"no value", {p, "--multiplier"}, std::nullopt, std::nullopt, "multiplier"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const WindowOptions o = ParseWindowOptions(row.args);
+    if (!row.error.empty()) {
+      EXPECT_TRUE(Contains(o.error, row.error)) << o.error;
+      continue;
+    }
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.offsetText, row.offset);
+    EXPECT_EQ(o.multiplierText, row.multiplier);
+    EXPECT_TRUE(Contains(o.helpText, "--offset-khz <KHZ>")) << o.helpText;
+    EXPECT_TRUE(Contains(o.helpText, "--multiplier <M>")) << o.helpText;
   }
 }
 

@@ -28,6 +28,9 @@
 #include "gui/Panel.h"
 #include "gui/PanelView.h"
 #include "gui/StatusTexts.h"
+#include "chip/TunedRequest.h"
+#include "rigctl/DumpState.h"
+#include "settings/MappingChoice.h"
 #include "settings/UserSettings.h"
 #include "chip/FindDividers.h"
 #include "engine/Poster.h"
@@ -105,6 +108,7 @@ class DeskWindow : public RemoteTuning, private PanelView {
   RetuneEngine::Submission TuneTo(Hz hz) override { return panel_.TuneTo(hz); }
   Hz FrequencyAsked() override { return panel_.FrequencyAsked(); }
   bool fine() const override { return panel_.fine(); }
+  const DialMapping& mapping() const override { return panel_.mapping(); }
   void setTransferListener(TransferListener listener) override {
     listening_ = static_cast<bool>(listener);
     panel_.setTransferListener(std::move(listener));
@@ -125,6 +129,8 @@ class DeskWindow : public RemoteTuning, private PanelView {
   void StopSlowTimer() override {}
   void StartSettingsTimer(std::chrono::milliseconds) override {}
   void OpenCalibration(const CalibrationOffer&) override {}
+  void OpenMapping(const MappingOffer&) override {}
+  void ShowSliderRange(KHz, KHz, const std::string&, const std::string&) override {}
   void ShowMenuChoices(const MenuChoices&) override {}
   BandRoom Band() const override { return {1000, 10, 0}; }
 
@@ -156,6 +162,8 @@ struct RemoteRig {
     setup.readBack = [this] { return chip.chip.ReadBack(); };
     setup.slowTransfer = std::chrono::minutes(10);
     setup.settings = settings.get();
+    // The stored mapping, as WindowStart chooses it.
+    setup.mapping = ChooseMapping({}, *settings).mapping;
     setup.connections = choices.get();
     setup.remote = remote.get();
     window = std::make_unique<DeskWindow>(queue, setup, choices->MakePort(20000.0).port);
@@ -193,6 +201,44 @@ struct RemoteRig {
   std::unique_ptr<WindowRemoteSwitch> remote;
   std::unique_ptr<DeskWindow> window;
 };
+
+// Under the window's mapping a client speaks dials: F 7074000 under
+// CLK2 = dial + 9000 kHz programs the word of 16074 kHz and f reads back
+// 7074000; \dump_state names the dial range, low end first also when the
+// mapping inverts; a dial outside the range is refused and moves nothing.
+// The dialog's new mapping holds for the next command at once.
+TEST(WindowRemote, ClientsSpeakDialsUnderTheWindowsMapping) {
+  RemoteRig rig("[mapping]\noffset_khz=9000\nmultiplier=1/1\n");
+  rig.SwitchRemote(true);
+  auto client = rig.Connect();
+  client->Send("F 7074000\n");
+  EXPECT_EQ(client->ReadLine(), "RPRT 0\n");
+  rig.Idle();
+  EXPECT_EQ(rig.chip.chip.latchedWord(),
+            WordValue(MakeProgrammingWord(Tune(KHz(16074).hz(), TuningMode{}).setting)));
+  EXPECT_EQ(rig.window->slider(), KHz(7074));
+  client->Send("f\n");
+  EXPECT_EQ(client->ReadLine(), "7074000\n");
+  client->Send("F 21000001\n");  // CLK2 30000.001 kHz
+  EXPECT_EQ(client->ReadLine(), "RPRT -1\n");
+  EXPECT_EQ(rig.window->slider(), KHz(7074));
+
+  // Inverted: CLK2 = 9000 kHz - dial, dial 1 Hz..7000 kHz.
+  ASSERT_EQ(rig.window->panel().EnterMapping("-9000", "-1"), std::nullopt);
+  rig.Idle();
+  const DialMapping& inverted = rig.window->panel().mapping();
+  client->Send("\\dump_state\n");
+  const std::string state = client->Read(DumpStateReply(inverted).size());
+  EXPECT_EQ(state, DumpStateReply(inverted));
+  EXPECT_TRUE(Contains(state, "\n1.000000 7000000.000000 ")) << state;
+  client->Send("F 3600000\n");
+  EXPECT_EQ(client->ReadLine(), "RPRT 0\n");
+  rig.Idle();
+  EXPECT_EQ(rig.chip.chip.latchedWord(),
+            WordValue(MakeProgrammingWord(Tune(KHz(5400).hz(), TuningMode{}).setting)));
+  client->Send("f\n");
+  EXPECT_EQ(client->ReadLine(), "3600000\n");
+}
 
 // How the user retunes once the remote control is off.
 struct Retune {

@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/Poster.h"
@@ -145,6 +146,10 @@ class FakeWindow : public RemoteTuning {
     Called();
     return fineTuning;
   }
+  const DialMapping& mapping() const override {
+    Called();
+    return dialMapping;
+  }
   void setTransferListener(TransferListener l) override {
     Called();
     listener = std::move(l);
@@ -170,6 +175,7 @@ class FakeWindow : public RemoteTuning {
   RetuneEngine::Ticket nextTicket = 0;
   Hz frequencyHz{3500000};
   bool fineTuning = false;
+  DialMapping dialMapping;
 
   std::vector<Hz> tuned;
   int frequencyReads = 0;
@@ -454,6 +460,49 @@ TEST(WindowRigTarget, FineTuningAsAttachedCountsAsAnswered) {
     EXPECT_EQ(fine, on);
     EXPECT_EQ(rig.queue.Turn(), 0u);
   }
+}
+
+DialMapping Mapping(int p, int q, long long offsetHz) {
+  return std::get<DialMapping>(DialMapping::Make(*Multiplier::Of(p, q), *Offset::Of(Hz(offsetHz))));
+}
+
+// The server asks the window's mapping on the window's thread, afresh each
+// time (the dialog may change it while clients talk); sets and reads pass
+// the dial as they are, the window maps them. Once the window stops
+// answering, the last mapping answered stands, or the one attached with.
+TEST(WindowRigTarget, TheMappingIsAskedOfTheWindowOnItsThread) {
+  Rig rig(false);
+  rig.window.dialMapping = Mapping(4, 1, -12'000);
+  rig.target->Attach(rig.window);
+  rig.window.dialMapping = Mapping(-1, 1, -9'000'000);  // the dialog changed it
+  DialMapping asked;
+  rig.server.Post([&] { asked = rig.target->mapping(); });
+  ASSERT_TRUE(rig.queue.WaitForWork());
+  rig.queue.Turn();
+  ASSERT_TRUE(rig.server.Sync());
+  EXPECT_EQ(asked.multiplier(), *Multiplier::Of(-1, 1));
+  EXPECT_EQ(asked.range().highKHz, KHz(7000));
+  EXPECT_EQ(rig.window.frequencyReads, 0) << "reading the mapping asked for the frequency";
+  EXPECT_TRUE(rig.AllOnTheWindowsThread());
+
+  rig.Set(Hz(3'600'500), 1);  // a dial: passed on as sent
+  rig.queue.Turn();
+  ASSERT_TRUE(rig.server.Sync());
+  ASSERT_EQ(rig.window.tuned.size(), 1u);
+  EXPECT_EQ(rig.window.tuned[0], Hz(3'600'500));
+
+  rig.window.dialMapping = DialMapping();
+  rig.target->StopAsking();
+  ASSERT_TRUE(rig.server.Call([&] { asked = rig.target->mapping(); }));
+  EXPECT_EQ(asked.multiplier(), *Multiplier::Of(-1, 1)) << "the last answer stands";
+  EXPECT_EQ(rig.queue.Turn(), 0u);
+
+  Rig fresh(false);
+  fresh.window.dialMapping = Mapping(1, 2, 0);
+  fresh.target->Attach(fresh.window);
+  fresh.target->StopAsking();
+  ASSERT_TRUE(fresh.server.Call([&] { asked = fresh.target->mapping(); }));
+  EXPECT_EQ(asked.range().lowKHz, KHz(4000)) << "as attached";
 }
 
 // The window let go of (remote control switched off while the window stays):

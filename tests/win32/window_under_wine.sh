@@ -14,6 +14,10 @@
 #     frequency, the box is marked until it is edited;
 #   - a dragged thumb retunes where it is let go, not on the way;
 #   - the context menu (Shift+F10, right click) toggles "Feinabstimmung";
+#   - with a dial mapping stored, the slider runs over the dial and f1
+#     programs the mapped CLK2; "Frequenzumsetzung …" opens its dialog,
+#     which takes a new mapping from the keyboard and stores it;
+#     --offset-khz and --multiplier override it, a bad form exits 2;
 #   - its submenu "Serieller Anschluss" lists the prefix's COM ports, then
 #     "Emulierter Chip"; a choice switches the port and is remembered in
 #     %APPDATA%\ics307\ics307.ini; "Fernsteuerung (…)" stops and starts the
@@ -125,7 +129,7 @@ status=$?
 [ "$status" -eq 0 ] || fail "--help exited $status"
 head -n 1 "$work/help.out" | grep -q '^Usage: .*ics307-window\.exe \[options\]' ||
   fail "--help printed no usage line: $(head -c 300 "$work/help.out")"
-for option in --port --simulate --reference-khz --listen --status-file --quit-when-shown; do
+for option in --port --simulate --reference-khz --offset-khz --multiplier --listen --status-file --quit-when-shown; do
   grep -qF -- "$option" "$work/help.out" || fail "--help does not list $option"
 done
 wine "$exe" --baud 9600 >"$work/bad.out" 2>"$work/bad.err"
@@ -136,6 +140,10 @@ grep -qF "ics307-window: Unknown option 'baud'." "$work/bad.err" || fail "bad op
 wine "$exe" --simulate --port COM7 >"$work/both.out" 2>"$work/both.err"
 status=$?
 [ "$status" -eq 2 ] || fail "--simulate with --port exited $status, not 2"
+wine "$exe" --simulate --multiplier 0.25 >"$work/multiplier.out" 2>"$work/multiplier.err"
+status=$?
+[ "$status" -eq 2 ] || fail "--multiplier 0.25 exited $status, not 2"
+grep -qF "write 1/4" "$work/multiplier.err" || fail "--multiplier 0.25: $(cat "$work/multiplier.err")"
 echo "--help exit 0, bad options exit 2"
 
 # 3. The window.
@@ -213,17 +221,17 @@ echo "bad preset: refused, marked until edited, chip and slider kept"
 
 # The context menu from the keyboard and with the right button.
 # Up from no choice, or from the first one under the pointer, is the last
-# entry, "Fernsteuerung (…)"; two more up, past "Serieller Anschluss" and
-# the separator, is "Feinabstimmung".
+# entry, "Fernsteuerung (…)"; three more up, past "Serieller Anschluss",
+# the separator and "Frequenzumsetzung …", is "Feinabstimmung".
 xdotool key Tab shift+F10
 wait_until menu_open || fail "Shift+F10 opened no menu"
-xdotool key Up Up Up Return
+xdotool key Up Up Up Up Return
 wait_until status_says "liefert 7000.000 kHz an CLK2." || fail "\"Feinabstimmung\" did not switch fine tuning on"
 wait_until menu_closed || fail "the menu stayed open"
 # An empty spot between the slider and the readouts.
 click_at 200 85 3
 wait_until menu_open || fail "a right click opened no menu"
-xdotool key Up Up Up Return
+xdotool key Up Up Up Up Return
 wait_until status_says "liefert 7000 kHz an CLK2." || fail "\"Feinabstimmung\" did not switch fine tuning off"
 echo "context menu: Shift+F10 and right click toggle Feinabstimmung"
 
@@ -434,6 +442,79 @@ status=$?
 [ "$status" -eq 0 ] || fail "a start on the remembered port exited $status"
 port_shown "$remembered" || fail "a start without options did not take the remembered $remembered"
 echo "--simulate overrides the remembered $remembered and is not stored; without options $remembered is taken"
+
+# A dial mapping, stored as `ics307 mapping --offset-khz -12 --multiplier 4`
+# stores it: the slider runs over the dial (End: dial 7512 kHz, CLK2 30000
+# kHz), f1 (a dial of 3500 kHz) programs the word of CLK2 13952 kHz, and
+# "Frequenzumsetzung …" (Up three times from no choice) opens the dialog,
+# which takes a new mapping from the keyboard and stores it.
+cp -- "$settings_file" "$work/settings.unmapped"
+python3 - "$settings_file" <<'PY' || fail "cannot write $settings_file"
+import configparser, sys
+ini = configparser.ConfigParser(interpolation=None)
+ini.optionxform = str
+ini.read(sys.argv[1], encoding="utf-8")
+ini["window"]["preset1"] = "3500"  # typed over earlier on
+ini["mapping"] = {"offset_khz": "-12", "multiplier": "4/1"}
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    ini.write(f, space_around_delimiters=False)
+PY
+rm -f "$work/status"
+wine "$exe" --simulate --status-file "Z:$work/status" >"$work/mapped.out" 2>"$work/mapped.err" &
+window_pid=$!
+wait_until status_says "Frequenzumsetzung CLK2 = 4 × (Skala − 12 kHz), Skala 512 bis 7512 kHz." ||
+  fail "the window did not start with the stored mapping"
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name "^ICS307-2 Programmierbarer Quarzgenerator\$" | head -n1)
+[ -n "$wid" ] || fail "the mapped window was not found"
+xdotool windowfocus --sync "$wid" || fail "could not focus the mapped window"
+click_at $(middle 1920 2520 735 375)
+wait_until status_says "Emulierter Chip: liefert 13952.3 kHz an CLK2." || fail "f1 under the mapping did not program CLK2 13952 kHz"
+status_says "Skala erreicht 3500 kHz" || fail "the status line does not name the dial achieved"
+xdotool key shift+Tab shift+Tab shift+Tab shift+Tab End
+wait_until status_says "Emulierter Chip: liefert 30000 kHz an CLK2." || fail "End under the mapping did not go to the dial's end"
+status_says "Skala erreicht 7512 kHz" || fail "End: the status line does not name the dial 7512 kHz"
+echo "stored mapping: f1 programs CLK2 13952 kHz for the dial 3500 kHz, End the dial 7512 kHz"
+xdotool key shift+F10
+wait_until menu_open || fail "Shift+F10 opened no menu on the mapped window"
+xdotool key Up Up Up Return
+wait_until shown "Frequenzumsetzung" || fail "\"Frequenzumsetzung …\" opened no dialog"
+dialog=$(xdotool search --onlyvisible --name "^Frequenzumsetzung\$" | head -n1)
+before=$(height)
+xdotool windowfocus --sync "$dialog"
+xdotool type 9000
+xdotool key Tab
+xdotool type 0.25
+xdotool key Return
+wait_until grown || fail "a bad multiplier did not grow the dialog with its explanation"
+shown "Frequenzumsetzung" || fail "a bad multiplier closed the dialog"
+status_lacks "gespeichert" || fail "a bad multiplier was taken"
+xdotool key shift+Tab Tab
+xdotool type 1
+xdotool key Return
+wait_until gone "Frequenzumsetzung" || fail "Enter did not take the mapping"
+wait_until status_says "Frequenzumsetzung CLK2 = Skala + 9000 kHz gespeichert." || fail "the new mapping was not said"
+wait_until status_says "Skala erreicht 7512.8 kHz; CLK2 = Skala + 9000 kHz, Skala 1 bis 21000 kHz." ||
+  fail "the chip was not retuned to the dial under the new mapping"
+status_says "liefert 16512.8 kHz an CLK2." || fail "the dial 7512 kHz under the new mapping does not program CLK2 16512 kHz"
+xdotool windowfocus --sync "$wid" key alt+F4
+wait_until ended || fail "Alt+F4 did not end the mapped window"
+wait "$window_pid"
+window_pid=""
+python3 - "$settings_file" <<'PY' || fail "the new mapping was not stored: $(cat "$settings_file")"
+import configparser, sys
+ini = configparser.ConfigParser(interpolation=None)
+ini.read(sys.argv[1], encoding="utf-8")
+sys.exit(0 if (ini.get("mapping", "offset_khz", fallback=None), ini.get("mapping", "multiplier", fallback=None)) == ("9000", "1/1") else 1)
+PY
+echo "mapping dialog: a bad multiplier kept it open, Enter took and stored CLK2 = dial + 9000 kHz"
+rm -f "$work/status"
+wine "$exe" --simulate --quit-when-shown --offset-khz -9000 --multiplier -1 --status-file "Z:$work/status" \
+  >"$work/override.out" 2>"$work/override.err"
+status=$?
+[ "$status" -eq 0 ] || fail "--offset-khz and --multiplier exited $status"
+status_says "Frequenzumsetzung CLK2 = 9000 kHz − Skala, Skala 1 bis 7000 kHz." || fail "the options did not override the stored mapping"
+cp -- "$work/settings.unmapped" "$settings_file"
+echo "--offset-khz -9000 --multiplier -1 override the stored mapping for the run"
 
 # At 144 DPI (the system's setting, which the window follows) the client
 # area is 7125 x 3645 twips at 10 twips a pixel, rounded: 713 x 365.

@@ -161,16 +161,17 @@ void Form1MenuTest::initTestCase() { QVERIFY(pty_.ok()); }
 void Form1MenuTest::theMenuHoldsThePortsAndTheRemoteControl() {
   MenuWindow w(pty_.slavePath());
   const QList<QAction*> actions = w.form->actions();
-  QCOMPARE(actions.size(), 5);
+  QCOMPARE(actions.size(), 6);
   QCOMPARE(actions[0]->text(), QStringLiteral("Kalibrieren …"));
   QCOMPARE(actions[1]->text(), QStringLiteral("Feinabstimmung"));
-  QVERIFY(actions[2]->isSeparator());
-  QCOMPARE(actions[3], w.portMenu()->menuAction());
-  QCOMPARE(actions[3]->text(), QStringLiteral("Serieller Anschluss"));
-  QCOMPARE(actions[4], w.remoteAction());
-  QCOMPARE(actions[4]->text(), QStringLiteral("Fernsteuerung (127.0.0.1:0)"));
-  QVERIFY(actions[4]->isCheckable());
-  QVERIFY(!actions[4]->isChecked());
+  QCOMPARE(actions[2]->text(), QStringLiteral("Frequenzumsetzung …"));
+  QVERIFY(actions[3]->isSeparator());
+  QCOMPARE(actions[4], w.portMenu()->menuAction());
+  QCOMPARE(actions[4]->text(), QStringLiteral("Serieller Anschluss"));
+  QCOMPARE(actions[5], w.remoteAction());
+  QCOMPARE(actions[5]->text(), QStringLiteral("Fernsteuerung (127.0.0.1:0)"));
+  QVERIFY(actions[5]->isCheckable());
+  QVERIFY(!actions[5]->isChecked());
 
   const QList<QAction*> entries = w.OpenPortMenu();
   QCOMPARE(entries.size(), 2);

@@ -113,12 +113,14 @@ void Form1SettingsTest::contextMenuHoldsCalibrationAndFineTuning() {
   WindowWithSettings w(File());
   QCOMPARE(w.form->contextMenuPolicy(), Qt::ActionsContextMenu);
   const QList<QAction*> actions = w.form->actions();
-  QCOMPARE(actions.size(), 2);
+  QCOMPARE(actions.size(), 3);
   QCOMPARE(actions[0]->text(), QStringLiteral("Kalibrieren …"));
   QCOMPARE(actions[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
   QCOMPARE(actions[1]->text(), QStringLiteral("Feinabstimmung"));
   QVERIFY(actions[1]->isCheckable());
   QVERIFY(!actions[1]->isChecked());  // first start: the default search
+  QCOMPARE(actions[2]->text(), QStringLiteral("Frequenzumsetzung …"));
+  QVERIFY(!actions[2]->isCheckable());
   QCOMPARE(w.text("Text3"), QStringLiteral("3500"));
   QCOMPARE(w.text("Text4"), QStringLiteral("7000"));
 }

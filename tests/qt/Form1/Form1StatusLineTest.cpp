@@ -5,7 +5,9 @@
 // port name, stays in the tooltip.
 
 #include <chrono>
+#include <variant>
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
@@ -53,6 +55,7 @@ class Form1StatusLineTest : public QObject {
   void everythingShownAtOnceFitsTheBand_data();
   void everythingShownAtOnceFitsTheBand();
   void theRemoteControlAndACalibratedReferenceStillFit();
+  void theDialUnderAMappingStillFits();
 };
 
 void Form1StatusLineTest::everythingShownAtOnceFitsTheBand_data() {
@@ -154,6 +157,50 @@ void Form1StatusLineTest::theRemoteControlAndACalibratedReferenceStillFit() {
   QVERIFY2(needed.height() <= band.height(),
            qPrintable(QStringLiteral("%1 px high, the band %2: %3").arg(needed.height()).arg(band.height()).arg(shown)));
   QVERIFY2(form.statusText().contains(QStringLiteral("Schieber bleibt bei 5000 kHz")),
+           qPrintable(form.statusText()));
+}
+
+// The same with a dial mapping's line at its longest: fine tuning's dial
+// to the Hz far above 2^31 Hz under the longest rule; the dial shares the
+// remote control's line with the reference.
+void Form1StatusLineTest::theDialUnderAMappingStillFits() {
+  Ics307Emulator chip;
+  RecordingPort port(&chip);
+  Form1Setup setup;
+  setup.portName = [] { return kLongPort; };
+  setup.slowTransfer = std::chrono::minutes(10);
+  setup.reference = ReferenceChoice{20000.6, ReferenceSource::Stored, std::nullopt};
+  setup.mapping = std::get<DialMapping>(
+      DialMapping::Make(*Multiplier::Of(1, 999), *Offset::Of(Hz(-29'999'999))));
+  Form1 form(port, setup);
+  form.show();
+  form.waitForIdle();
+  form.remoteTuning().setRemoteNote(RemoteControlText("[2001:db8::1234:5678]:45320", 16));
+  form.findChild<QAction*>(QStringLiteral("FineTuningAction"))->trigger();
+  port.FailCall(7, LineFault::DeviceLost, "Input/output error", /*sticky=*/true);
+  auto* slider = form.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+  slider->setValue(slider->maximum() - 1);
+  form.waitForIdle();
+  form.findChild<QLineEdit*>(QStringLiteral("Text4"))->setText(QStringLiteral("99999999999999999999"));
+  QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+
+  const auto* label = form.findChild<QLabel*>(QStringLiteral("StatusLine"));
+  const QString shown = label->text();
+  // The remote control's line gives way most: "Fernsteu…indungen".
+  for (const QString& part : {QStringLiteral("Fernsteu"), QStringLiteral("Kalibrierte Referenz"),
+                              QStringLiteral("16 Bit"), Q(LineFaultText(LineFault::DeviceLost)),
+                              QStringLiteral(" · Skala ")}) {
+    QVERIFY2(shown.contains(part), qPrintable(shown));
+  }
+  const QRect band = label->contentsRect();
+  const QRect needed = QFontMetrics(label->font())
+                           .boundingRect(QRect(0, 0, band.width(), 10000),
+                                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shown);
+  QVERIFY2(needed.height() <= band.height(),
+           qPrintable(QStringLiteral("%1 px high, the band %2: %3").arg(needed.height()).arg(band.height()).arg(shown)));
+  QVERIFY2(needed.width() <= band.width(),
+           qPrintable(QStringLiteral("%1 px wide, the band %2: %3").arg(needed.width()).arg(band.width()).arg(shown)));
+  QVERIFY2(form.statusText().contains(QStringLiteral("CLK2 = 1/999 × (Skala − 29999.999 kHz)")),
            qPrintable(form.statusText()));
 }
 

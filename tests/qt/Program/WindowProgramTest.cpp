@@ -35,6 +35,8 @@ class WindowProgramTest : public QObject {
   void startsOnTheRememberedPortUnlessTold();
   void takesItsReferenceFromTheSettingsFileOrTheCommandLine_data();
   void takesItsReferenceFromTheSettingsFileOrTheCommandLine();
+  void takesItsMappingFromTheSettingsFileOrTheCommandLine_data();
+  void takesItsMappingFromTheSettingsFileOrTheCommandLine();
   void helpThatCannotBeWrittenIsAFailure();
   void optionsAreCheckedWithoutADisplay_data();
   void optionsAreCheckedWithoutADisplay();
@@ -171,6 +173,12 @@ void WindowProgramTest::refusesBadOptions_data() {
                                       << "--listen: \"255.255.255.255:0\" names the broadcast address";
   QTest::newRow("multicast --listen") << QStringList{"--simulate", "--listen", "[ff02::1]:4532"}
                                       << "--listen: \"[ff02::1]:4532\" names a multicast address";
+  QTest::newRow("decimal --multiplier") << QStringList{"--simulate", "--multiplier", "0.25"}
+                                        << "--multiplier: \"0.25\" is not a multiplier";
+  QTest::newRow("--offset-khz with a plus") << QStringList{"--simulate", "--offset-khz", "+9000"}
+                                            << "--offset-khz: ";
+  QTest::newRow("a mapping without dial range")
+      << QStringList{"--simulate", "--offset-khz", "30000"} << "no dial above 0 kHz";
 }
 
 void WindowProgramTest::refusesBadOptions() {
@@ -191,6 +199,46 @@ void WindowProgramTest::takesItsReferenceFromTheSettingsFileOrTheCommandLine_dat
   QTest::newRow("given over stored") << "20000.6" << QStringList{"--reference-khz", "19999.4"}
                                      << "Referenz 19999.4 kHz (--reference-khz)";
   QTest::newRow("unusable stored") << "abc" << QStringList{} << "ist unbrauchbar";
+}
+
+// The dial mapping: stored, overridden part by part for the run, or a
+// stored one that cannot be used (the window runs without one and says so).
+void WindowProgramTest::takesItsMappingFromTheSettingsFileOrTheCommandLine_data() {
+  QTest::addColumn<QString>("stored");  // the [mapping] group's lines; empty: none
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("line");    // a part of the status line; empty: no mapping shown
+  QTest::newRow("nothing stored") << "" << QStringList{} << "";
+  QTest::newRow("stored") << "offset_khz=-12\nmultiplier=4/1\n" << QStringList{}
+                          << "Frequenzumsetzung CLK2 = 4 × (Skala − 12 kHz), Skala 512 bis 7512 kHz.";
+  QTest::newRow("the offset given over the stored one")
+      << "offset_khz=-12\nmultiplier=4/1\n" << QStringList{"--offset-khz", "0"}
+      << "Frequenzumsetzung CLK2 = 4 × Skala, Skala 500 bis 7500 kHz.";
+  QTest::newRow("both given, inverting") << "" << QStringList{"--offset-khz", "-9000", "--multiplier", "-1"}
+                                         << "CLK2 = 9000 kHz − Skala, Skala 1 bis 7000 kHz.";
+  QTest::newRow("unusable stored") << "offset_khz=nine\n" << QStringList{}
+                                   << "Gespeicherte Frequenzumsetzung in";
+}
+
+void WindowProgramTest::takesItsMappingFromTheSettingsFileOrTheCommandLine() {
+  QFETCH(QString, stored);
+  QFETCH(QStringList, args);
+  QFETCH(QString, line);
+  const QString folder = dir_.filePath(QStringLiteral("config/ics307"));
+  QFile::remove(folder + QStringLiteral("/ics307.ini"));
+  if (!stored.isEmpty()) {
+    QVERIFY(QDir().mkpath(folder));
+    QFile ini(folder + QStringLiteral("/ics307.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(QByteArrayLiteral("[mapping]\n") + stored.toUtf8());
+  }
+  const Run r = Start(QStringList{"--simulate"} + args);
+  QFile::remove(folder + QStringLiteral("/ics307.ini"));
+  QCOMPARE(r.exitCode, 0);
+  if (line.isEmpty()) {
+    QCOMPARE(r.status, QStringLiteral("Emulierter Chip: noch nicht programmiert."));
+  } else {
+    QVERIFY2(r.status.contains(line), qPrintable(r.status));
+  }
 }
 
 void WindowProgramTest::takesItsReferenceFromTheSettingsFileOrTheCommandLine() {

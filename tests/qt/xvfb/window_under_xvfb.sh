@@ -5,9 +5,13 @@
 #   1. at start the chip is not programmed yet;
 #   2. the Right key on the focused slider (2000 -> 2001 kHz) programs it to 2000 kHz;
 #   3. a click on f1 (preset 3500) programs it to 3500 kHz;
-#   4. wheel notches over the slider (xdotool buttons 4 and 5, with Ctrl)
+#   4. with a dial mapping stored (CLK2 = 4 x (dial - 12 kHz)), a click on
+#      f1 (dial 3500 kHz) programs the word of CLK2 13952 kHz (the chip delivers
+#      13952.3 kHz), and the status line
+#      names the dial the chip achieves.
+#   5. wheel notches over the slider (xdotool buttons 4 and 5, with Ctrl)
 #      move it 1 kHz a notch, 10 kHz with Ctrl;
-#   5. a notch over each column of "kHz Soll"'s text turns the digit under
+#   6. a notch over each column of "kHz Soll"'s text turns the digit under
 #      the pointer (from the right: kHz, 10 kHz, 100 kHz, MHz), left of the
 #      text the 10-MHz digit, and notches over the kHz digit program the chip.
 # The window's remote control (--listen on a free port) tells the request
@@ -143,6 +147,27 @@ xdotool mousemove --window "$wid" "$ink_right" 116 click --repeat 2 --delay 50 4
 wait_until request_is 3523000 || fail "two notches over the kHz digit did not reach 3523 kHz: $(request_hz)"
 wait_until status_says "Emulierter Chip: liefert 3523.8 kHz an CLK2." || fail "3523 kHz was not programmed"
 echo "two notches over the kHz digit: chip delivers 3523.8 kHz"
+
+kill -0 "$window_pid" 2>/dev/null || fail "window exited early"
+kill "$window_pid" && wait "$window_pid" 2>/dev/null
+window_pid=""
+
+# The same window with a dial mapping in its settings file, as
+# `ics307 mapping --offset-khz -12 --multiplier 4` stores it.
+mkdir -p "$work/config/ics307"
+printf '[mapping]\noffset_khz=-12\nmultiplier=4/1\n' >"$work/config/ics307/ics307.ini"
+rm -f "$work/status"
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$window" --simulate --status-file "$work/status" >"$work/window.log" 2>&1 &
+window_pid=$!
+wait_until status_says "Frequenzumsetzung CLK2 = 4 × (Skala − 12 kHz), Skala 512 bis 7512 kHz." ||
+  fail "the mapped window did not start"
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name "ICS307-2 Programmierbarer Quarzgenerator" | head -n1)
+[ -n "$wid" ] || fail "mapped window not found on $DISPLAY"
+xdotool windowfocus --sync "$wid" || fail "could not focus the mapped window"
+xdotool mousemove --window "$wid" 152 180 click 1
+wait_until status_says "Emulierter Chip: liefert 13952.3 kHz an CLK2." || fail "click on f1 did not program the mapped CLK2"
+status_says "Skala erreicht 3500 kHz" || fail "the status line does not name the dial achieved"
+echo "f1 click under CLK2 = 4 x (dial - 12 kHz): chip delivers 13952.3 kHz, dial 3500 kHz"
 
 kill -0 "$window_pid" 2>/dev/null || fail "window exited early"
 echo "PASS"
