@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/MappingEntry.h"
+#include "gui/MemoryOffer.h"
 #include "gui/PanelSetup.h"
 #include "gui/RemoteTuning.h"
 #include "gui/StatusPart.h"
@@ -19,6 +20,8 @@
 #include "chip/DialRange.h"
 #include "chip/DialMapping.h"
 #include "chip/Frequency.h"
+#include "chip/Memory.h"
+#include "chip/MemoryList.h"
 #include "chip/PresetReader.h"
 #include "chip/TuningMode.h"
 #include "engine/OpenReport.h"
@@ -119,6 +122,17 @@ class Panel : public RemoteTuning {
   // the window's load, with nothing sent until the next change.
   // RemoteToggled: the server started or stopped. Both choices are remembered.
   void MenuOpening();
+  // The memories (with a settings file), each a dial frequency under the
+  // mapping. MemoryChosen: entry `entry` of MenuChoices::memories is tuned
+  // to, its fine flag applying unless fine tuning is on anyway; one outside
+  // the dial range is refused in the status line. StoreMemoryRequested and
+  // DeleteMemoryRequested open the memory dialog; EnterMemory is its accept
+  // button with the name: why it cannot be done (German), or nothing when
+  // the memory is stored or deleted.
+  void MemoryChosen(std::size_t entry);
+  void StoreMemoryRequested();
+  void DeleteMemoryRequested();
+  std::optional<std::string> EnterMemory(const std::string& name);
   void PortChosen(std::size_t entry);
   void RemoteToggled(bool on);
   // The window closes: the presets as the user left them, and where the chip is.
@@ -173,6 +187,10 @@ class Panel : public RemoteTuning {
   void Retune(RetuneEngine::Repeats repeats = RetuneEngine::Repeats::Send);
   const DialRange& Range() const;
   TuningMode SearchMode() const;
+  std::optional<MemoryList> Memories() const;
+  void TuneToMemory(const Memory& memory);
+  bool PresetNamesMemory(int button, const std::string& text);
+  void RefusePreset(int button, const std::string& notice);
   std::string RequestedReadout(const std::string& searched, const TuningMode& mode) const;
   int WheelNotchesFor(int target, int delta);
   void RetuneDial(RetuneEngine::Repeats repeats);
@@ -224,6 +242,12 @@ class Panel : public RemoteTuning {
   // is recorded as a dial).
   std::vector<std::pair<std::uint64_t, Hz>> submittedDials_;
   TuningMode mode_;  // the reference and the search every retune uses
+  // The request is a memory stored with fine tuning: searched so while the
+  // window's own fine tuning is off, until the slider, a preset or a remote
+  // set asks for another.
+  bool requestFine_ = false;
+  std::vector<std::string> shownMemories_;  // the names the menu lists, in its order
+  MemoryOffer::Kind memoryDialog_ = MemoryOffer::Kind::Store;  // of the dialog last opened
   // The wheel's parts of a notch, and the control they were turned over:
   // kWheelOverSlider, or the readout digit's place.
   WheelNotches wheel_;
