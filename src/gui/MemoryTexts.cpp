@@ -79,13 +79,15 @@ std::string MemoryOutsideText(const std::string& who, const Memory& memory, KHz 
 }
 
 std::string PresetNamesNoMemoryText(const std::string& button, const std::string& presetText,
-                                    const std::vector<std::string>& closeNames, KHz slider) {
+                                    const std::vector<std::string>& closeNames, KHz low, KHz high,
+                                    KHz slider) {
   std::string text = button + ": " + Typed(presetText) + " ist keine Zahl und kein Speicher";
   if (!closeNames.empty()) {
     text += "; ähnliche Namen: ";
     for (std::size_t i = 0; i < closeNames.size(); ++i) text += (i == 0 ? "" : ", ") + closeNames[i];
   }
-  return text + ". Schieber bleibt bei " + KHzOf(slider) + ".";
+  return text + ". Erlaubt sind " + std::to_string(low.count()) + " bis " + KHzOf(high) +
+         " oder ein Speichername; Schieber bleibt bei " + KHzOf(slider) + ".";
 }
 
 }  // namespace ics307

@@ -41,8 +41,9 @@ std::string MemoryDeletedText(const Memory& memory);
 std::string MemoryOutsideText(const std::string& who, const Memory& memory, KHz low, KHz high,
                               KHz slider);
 // A preset box's text that starts with a letter but names no memory, with
-// up to three close names.
+// up to three close names, and what is allowed (`low`..`high`: the dial range).
 std::string PresetNamesNoMemoryText(const std::string& button, const std::string& presetText,
-                                    const std::vector<std::string>& closeNames, KHz slider);
+                                    const std::vector<std::string>& closeNames, KHz low, KHz high,
+                                    KHz slider);
 
 }  // namespace ics307

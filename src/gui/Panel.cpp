@@ -457,7 +457,8 @@ bool Panel::PresetNamesMemory(int button, const std::string& text) {
   if (memory == nullptr) {
     const std::vector<std::string> close =
         memories && IsMemoryName(name) ? CloseMemoryNames(name, *memories) : std::vector<std::string>{};
-    RefusePreset(button, PresetNamesNoMemoryText(ButtonName(button), text, close, sliderKHz_));
+    RefusePreset(button, PresetNamesNoMemoryText(ButtonName(button), text, close, Range().lowKHz,
+                                                 Range().highKHz, sliderKHz_));
     return true;
   }
   const DialRange& range = Range();

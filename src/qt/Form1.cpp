@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVariant>
@@ -26,10 +27,12 @@
 #include "link/LinePort.h"
 #include "gui/Panel.h"
 #include "gui/MappingTexts.h"
+#include "gui/MemoryTexts.h"
 #include "gui/ReadoutCells.h"
 #include "gui/StatusTexts.h"
 #include "chip/RequestRange.h"
 #include "qt/CalibrationDialog.h"
+#include "qt/MemoryDialog.h"
 #include "qt/MappingDialog.h"
 #include "qt/QtPoster.h"
 
@@ -237,6 +240,27 @@ void Form1::BuildMenu() {
   connect(mappingAction_, &QAction::triggered, this, [this] { panel_->MappingRequested(); });
   connect(fineAction_, &QAction::toggled, this, [this](bool fine) { panel_->FineToggled(fine); });
 
+  // The memories join the menu once the panel offers them (with a settings file).
+  memoriesSeparator_ = new QAction(this);
+  memoriesSeparator_->setSeparator(true);
+  memoryMenu_ = new QMenu(this);
+  memoryMenu_->setObjectName(QStringLiteral("MemoryMenu"));
+  memoryMenu_->menuAction()->setObjectName(QStringLiteral("MemoryMenuAction"));
+  storeMemoryAction_ = new QAction(this);
+  storeMemoryAction_->setObjectName(QStringLiteral("StoreMemoryAction"));
+  deleteMemoryAction_ = new QAction(this);
+  deleteMemoryAction_->setObjectName(QStringLiteral("DeleteMemoryAction"));
+  connect(storeMemoryAction_, &QAction::triggered, this, [this] { panel_->StoreMemoryRequested(); });
+  connect(deleteMemoryAction_, &QAction::triggered, this, [this] { panel_->DeleteMemoryRequested(); });
+
+  // The whole menu from the keyboard, as Windows has it: Shift+F10 and the
+  // menu key, wherever the focus is in the window.
+  for (const QKeySequence& keys : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &Form1::PopUpMenu);
+  }
+
   // The port and the remote control join the menu once the panel offers them.
   connectionsSeparator_ = new QAction(this);
   connectionsSeparator_->setSeparator(true);
@@ -253,6 +277,16 @@ void Form1::BuildMenu() {
   connect(portMenu_, &QMenu::aboutToShow, this, [this] { panel_->MenuOpening(); });
   // Only the user's click: the panel's own check marks come through ShowMenuChoices.
   connect(remoteAction_, &QAction::triggered, this, [this](bool on) { panel_->RemoteToggled(on); });
+}
+
+// Under the control with the focus, as a right click would show it there.
+void Form1::PopUpMenu() {
+  QWidget* focus = focusWidget() != nullptr ? focusWidget() : this;
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("ContextMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addActions(actions());
+  menu->popup(focus->mapToGlobal(QPoint(0, focus->height())));
 }
 
 void Form1::HScroll1Change(int value) { panel_->SliderMoved(SliderKHz(value)); }
@@ -373,7 +407,48 @@ void Form1::OpenMapping(const MappingOffer& offer) {
   dialog->open();
 }
 
+void Form1::OpenMemory(const MemoryOffer& offer) {
+  auto* dialog = new MemoryDialog(offer, [this](const std::string& name) { return panel_->EnterMemory(name); },
+                                  this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();  // window-modal, without a nested event loop
+}
+
+// As the port entries: kept and relabelled, since the click that brought
+// the panel here may be one of them.
+void Form1::ShowMemoryChoices(const MenuChoices& choices) {
+  memoryMenu_->setTitle(MenuText(choices.memoryMenu));
+  while (memoryActions_.size() > static_cast<qsizetype>(choices.memories.size())) {
+    QAction* gone = memoryActions_.takeLast();
+    memoryMenu_->removeAction(gone);
+    gone->deleteLater();
+  }
+  while (memoryActions_.size() < static_cast<qsizetype>(choices.memories.size())) {
+    const std::size_t entry = static_cast<std::size_t>(memoryActions_.size());
+    auto* action = new QAction(memoryMenu_);
+    action->setObjectName(QStringLiteral("MemoryEntry%1").arg(entry));
+    memoryMenu_->addAction(action);
+    connect(action, &QAction::triggered, this, [this, entry] { panel_->MemoryChosen(entry); });
+    memoryActions_.push_back(action);
+  }
+  for (std::size_t i = 0; i < choices.memories.size(); ++i) {
+    QAction* action = memoryActions_[static_cast<qsizetype>(i)];
+    action->setText(MenuText(choices.memories[i].text));
+    action->setEnabled(choices.memories[i].enabled);
+  }
+  memoryMenu_->menuAction()->setEnabled(!choices.memories.empty());
+  if (choices.storeMemory) {
+    storeMemoryAction_->setText(MenuText(choices.storeMemory->text));
+    storeMemoryAction_->setEnabled(choices.storeMemory->enabled);
+  }
+  if (choices.deleteMemory) {
+    deleteMemoryAction_->setText(MenuText(choices.deleteMemory->text));
+    deleteMemoryAction_->setEnabled(choices.deleteMemory->enabled);
+  }
+}
+
 void Form1::ShowMenuChoices(const MenuChoices& choices) {
+  ShowMemoryChoices(choices);
   portMenu_->setTitle(MenuText(choices.portMenu));
   // The entries are kept and relabelled: one of them may be the action whose
   // click brought the panel here, and an entry no longer needed goes only
@@ -407,13 +482,18 @@ void Form1::ShowMenuChoices(const MenuChoices& choices) {
     remoteAction_->setChecked(choices.remote->checked);
     remoteAction_->setEnabled(choices.remote->enabled);
   }
-  // In the window's menu only what the panel offers.
+  // In the window's menu only what the panel offers, in this order.
+  const bool memories = !choices.memoryMenu.empty();
   const bool anyPort = !choices.ports.empty();
   const bool any = anyPort || choices.remote.has_value();
   const auto show = [this](QAction* action, bool shown) {
     if (shown && !actions().contains(action)) addAction(action);
     if (!shown && actions().contains(action)) removeAction(action);
   };
+  show(memoriesSeparator_, memories);
+  show(memoryMenu_->menuAction(), memories);
+  show(storeMemoryAction_, memories && choices.storeMemory.has_value());
+  show(deleteMemoryAction_, memories && choices.deleteMemory.has_value());
   show(connectionsSeparator_, any);
   show(portMenu_->menuAction(), anyPort);
   show(remoteAction_, choices.remote.has_value());

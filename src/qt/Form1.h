@@ -108,6 +108,8 @@ class Form1 : public QWidget, private PanelView {
   Form1(LinePort* borrowed, std::unique_ptr<LinePort> owned, Form1Setup setup, QWidget* parent);
   void BuildControls();
   void BuildMenu();
+  void PopUpMenu();
+  void ShowMemoryChoices(const MenuChoices& choices);
   void HScroll1Change(int value);
   void Command1Click();
   void Command2Click();
@@ -128,6 +130,7 @@ class Form1 : public QWidget, private PanelView {
   void StartSettingsTimer(std::chrono::milliseconds after) override;
   void OpenCalibration(const CalibrationOffer& offer) override;
   void OpenMapping(const MappingOffer& offer) override;
+  void OpenMemory(const MemoryOffer& offer) override;
   void ShowMenuChoices(const MenuChoices& choices) override;
   int TextWidth(const std::string& text) const override;
   BandRoom Band() const override;
@@ -150,6 +153,11 @@ class Form1 : public QWidget, private PanelView {
   QAction* calibrateAction_ = nullptr;
   QAction* fineAction_ = nullptr;
   QAction* mappingAction_ = nullptr;   // "Frequenzumsetzung …"
+  QAction* memoriesSeparator_ = nullptr;
+  QMenu* memoryMenu_ = nullptr;         // "Speicher"
+  QList<QAction*> memoryActions_;       // entry i chooses the panel's memory entry i
+  QAction* storeMemoryAction_ = nullptr;   // "Aktuelle Frequenz speichern …"
+  QAction* deleteMemoryAction_ = nullptr;  // "Speicher löschen …"
   QAction* connectionsSeparator_ = nullptr;
   QMenu* portMenu_ = nullptr;          // "Serieller Anschluss"
   QActionGroup* portGroup_ = nullptr;  // its entries, one checked

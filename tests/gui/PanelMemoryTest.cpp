@@ -195,7 +195,7 @@ TEST(PanelMemory, APresetMayHoldAMemorysName) {
       {"any case, blanks around", " FT8 ", 7074, "7074", 7'074'000, false, "liefert"},
       {"stored with fine tuning", "wspr", 7039, "7038.600", 7'038'600, true, "liefert"},
       {"unknown, close names said", "ft7", 3000, "3000", std::nullopt, false,
-       "f1: „ft7“ ist keine Zahl und kein Speicher; ähnliche Namen: ft8. Schieber bleibt bei 3000 kHz."},
+       "f1: „ft7“ ist keine Zahl und kein Speicher; ähnliche Namen: ft8. Erlaubt sind 2000 bis 30000 kHz oder ein Speichername; Schieber bleibt bei 3000 kHz."},
       {"no valid name", "ft 8", 3000, "3000", std::nullopt, false,
        "f1: „ft 8“ ist keine Zahl und kein Speicher."},
   };

@@ -126,7 +126,7 @@ const std::vector<Case>& Cases() {
        true, false, 1, "f1: „?abc“ ist keine Zahl. Erlaubt sind 2000 bis 30000 kHz; Schieber bleibt bei 4000 kHz."},
       {"a preset starting with a letter names a memory: none here",
        {SliderTo(4000), TypePreset(1, "abc"), ClickPreset(1)}, 4000, "4000", Achieved(4000),
-       true, false, 1, "f1: „abc“ ist keine Zahl und kein Speicher. Schieber bleibt bei 4000 kHz."},
+       true, false, 1, "f1: „abc“ ist keine Zahl und kein Speicher. Erlaubt sind 2000 bis 30000 kHz oder ein Speichername; Schieber bleibt bei 4000 kHz."},
       {"a preset out of range is refused and marked",
        {TypePreset(2, "1999"), ClickPreset(2)}, 2000, " ", " ", false, true, 0,
        "f2: 1999 kHz liegt außerhalb des Bereichs."},
