@@ -5,24 +5,27 @@
 #   1. at start the chip is not programmed yet;
 #   2. the Right key on the focused slider (2000 -> 2001 kHz) programs it to 2000 kHz;
 #   3. a click on f1 (preset 3500) programs it to 3500 kHz;
-#   4. with a dial mapping stored (CLK2 = 4 x (dial - 12 kHz)), a click on
+#   4. wheel notches over the slider (xdotool buttons 4 and 5, with Ctrl)
+#      move it 1 kHz a notch, 10 kHz with Ctrl;
+#   5. a notch over each column of "kHz Soll"'s text turns the digit under
+#      the pointer (from the right: kHz, 10 kHz, 100 kHz, MHz), left of the
+#      text the 10-MHz digit, and notches over the kHz digit program the chip;
+#   6. "Aktuelle Frequenz speichern …" from the keyboard (Shift+F10) stores
+#      the request under a name (a bad one refused, the dialog open), and
+#      the memory chosen from "Speicher" programs its word;
+#   7. with a dial mapping stored (CLK2 = 4 x (dial - 12 kHz)), a click on
 #      f1 (dial 3500 kHz) programs the word of CLK2 13952 kHz (the chip delivers
 #      13952.3 kHz), and the status line
 #      names the dial the chip achieves.
-#   5. wheel notches over the slider (xdotool buttons 4 and 5, with Ctrl)
-#      move it 1 kHz a notch, 10 kHz with Ctrl;
-#   6. a notch over each column of "kHz Soll"'s text turns the digit under
-#      the pointer (from the right: kHz, 10 kHz, 100 kHz, MHz), left of the
-#      text the 10-MHz digit, and notches over the kHz digit program the chip.
 # The window's remote control (--listen on a free port) tells the request
 # in Hz; the status file tells what the emulated chip delivers, read back
 # from the word it latched (the expected values are `ics307 plan`'s).
-# Exits 77 (skipped) only when Xvfb, xdotool or python3 is missing.
+# Exits 77 (skipped) only when Xvfb, xdotool, xwininfo or python3 is missing.
 set -u
 
 window=${1:?usage: window_under_xvfb.sh PATH/TO/ics307-window}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool python3; do
+for tool in Xvfb xdotool xwininfo python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool not installed"
     exit 77
@@ -147,6 +150,44 @@ xdotool mousemove --window "$wid" "$ink_right" 116 click --repeat 2 --delay 50 4
 wait_until request_is 3523000 || fail "two notches over the kHz digit did not reach 3523 kHz: $(request_hz)"
 wait_until status_says "Emulierter Chip: liefert 3523.8 kHz an CLK2." || fail "3523 kHz was not programmed"
 echo "two notches over the kHz digit: chip delivers 3523.8 kHz"
+
+# The memories from the keyboard: Shift+F10 opens the context menu under
+# the slider; Down past "Kalibrieren …", "Feinabstimmung" and
+# "Frequenzumsetzung …" ("Speicher" is greyed while none is stored and
+# skipped) to "Aktuelle Frequenz speichern …", whose dialog takes a name.
+shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+xdotool windowfocus --sync "$wid" || fail "could not focus the window"
+xdotool key shift+F10
+menu_open() { xdotool search --onlyvisible --class ics307-window 2>/dev/null | grep -qv "^$wid\$"; }
+wait_until menu_open || fail "Shift+F10 opened no menu"
+xdotool key Down Down Down Down Return
+wait_until shown "Aktuelle Frequenz speichern" || fail "the menu did not open \"Aktuelle Frequenz speichern …\""
+dialog=$(xdotool search --onlyvisible --name "^Aktuelle Frequenz speichern\$" | head -n1)
+xdotool windowfocus --sync "$dialog"
+dialog_height() { xwininfo -id "$dialog" | awk '/Height:/ {print $2}'; }
+before=$(dialog_height)
+grown() { [ "$(dialog_height)" -gt "$before" ]; }
+xdotool type "80 m"
+xdotool key Return
+wait_until grown || fail "a bad name did not grow the dialog with its explanation"
+shown "Aktuelle Frequenz speichern" || fail "a bad name closed the dialog"
+xdotool key ctrl+a BackSpace
+xdotool type "cw80"
+xdotool key Return
+wait_until status_says "Speicher „cw80“: 3523 kHz gespeichert." || fail "the memory was not stored"
+grep -q "cw80" "$work/config/ics307/ics307.ini" || fail "the memory is not in the settings file"
+echo "memory stored from the keyboard: cw80, 3523 kHz"
+
+# Elsewhere, then "Speicher" (now the fourth entry) and its first memory.
+xdotool windowfocus --sync "$wid" || fail "could not focus the window"
+xdotool mousemove --window "$wid" 240 52 click --repeat 3 --delay 50 5
+wait_until request_is 3520000 || fail "three notches down did not reach 3520 kHz: $(request_hz)"
+xdotool key shift+F10
+wait_until menu_open || fail "Shift+F10 opened no menu"
+xdotool key Down Down Down Down Right Return
+wait_until request_is 3523000 || fail "the memory chosen did not tune to 3523 kHz: $(request_hz)"
+wait_until status_says "Emulierter Chip: liefert 3523.8 kHz an CLK2." || fail "the memory's word was not programmed"
+echo "memory chosen from the menu: chip delivers 3523.8 kHz"
 
 kill -0 "$window_pid" 2>/dev/null || fail "window exited early"
 kill "$window_pid" && wait "$window_pid" 2>/dev/null
