@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/LinePort.h"
+#include "gui/MemoryTexts.h"
 #include "gui/Panel.h"
 #include "gui/MappingTexts.h"
 #include "gui/ReadoutCells.h"
@@ -16,6 +17,7 @@
 #include "text/WindowsErrorText.h"
 #include "chip/RequestRange.h"
 #include "win32/CalibrationWindow.h"
+#include "win32/MemoryWindow.h"
 #include "win32/MappingWindow.h"
 #include "win32/WindowOwner.h"
 #include "win32/MessagePoster.h"
@@ -56,15 +58,21 @@ enum ControlId : int {
   kFineTuning,
   kRemote,
   kMapping,
+  kStoreMemory,
+  kDeleteMemory,
   // Entry i of the port submenu; the panel lists far fewer ports than fit.
   kPortEntry = 301,
   kPortEntryEnd = 1301,
+  // Entry i of the memory submenu: at most 200 memories.
+  kMemoryEntry = 1401,
+  kMemoryEntryEnd = 1601,
 };
 
 constexpr UINT kQuitWhenIdle = WM_APP + 1;
 constexpr UINT_PTR kSlowTimer = 1;
 constexpr UINT_PTR kSettingsTimer = 2;
 constexpr UINT_PTR kSliderSubclass = 1;
+constexpr UINT_PTR kReadoutSubclass = 2;
 
 struct Placement {
   int id;
@@ -171,6 +179,7 @@ NativeForm::~NativeForm() {
   panel_.reset();
   calibration_.reset();
   mapping_.reset();
+  memory_.reset();
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -222,6 +231,7 @@ void NativeForm::BuildControls() {
   sliderHigh_ = SliderPosition(kMaxRequestKHz);
   SetWindowSubclass(hScroll1_, &NativeForm::SliderProc, kSliderSubclass,
                     reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(text1_, &NativeForm::ReadoutProc, kReadoutSubclass, reinterpret_cast<DWORD_PTR>(this));
 
   // The status band's tooltip: the full text, several lines.
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
@@ -284,6 +294,7 @@ bool NativeForm::PreTranslate(MSG& message) {
   const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   if (calibration_ && root == calibration_->window()) return calibration_->PreTranslate(message);
   if (mapping_ && root == mapping_->window()) return mapping_->PreTranslate(message);
+  if (memory_ && root == memory_->window()) return memory_->PreTranslate(message);
   if (root != window_) return false;
   if (TranslateAcceleratorW(window_, accelerators_, &message)) return true;
   // Enter and Escape do nothing here, as on Linux (a push button that has
@@ -389,6 +400,12 @@ void NativeForm::Command(int id, int code) {
     case kCalibrate:
       panel_->CalibrateRequested();
       break;
+    case kStoreMemory:
+      panel_->StoreMemoryRequested();
+      break;
+    case kDeleteMemory:
+      panel_->DeleteMemoryRequested();
+      break;
     case kMapping:
       panel_->MappingRequested();
       break;
@@ -404,6 +421,9 @@ void NativeForm::Command(int id, int code) {
     default:
       if (id >= kPortEntry && id < kPortEntryEnd) {
         panel_->PortChosen(static_cast<std::size_t>(id - kPortEntry));
+      }
+      if (id >= kMemoryEntry && id < kMemoryEntryEnd) {
+        panel_->MemoryChosen(static_cast<std::size_t>(id - kMemoryEntry));
       }
       break;  // IDOK and IDCANCEL from the dialog keys: nothing, as on Linux
   }
@@ -472,6 +492,17 @@ LRESULT CALLBACK NativeForm::SliderProc(HWND slider, UINT message, WPARAM w, LPA
   return DefSubclassProc(slider, message, w, l);
 }
 
+// An edit control keeps the wheel to itself (it would scroll its lines);
+// over Text1 it turns the digit under the pointer.
+LRESULT CALLBACK NativeForm::ReadoutProc(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+                                         DWORD_PTR data) {
+  if (message == WM_MOUSEWHEEL) {
+    reinterpret_cast<NativeForm*>(data)->Wheel(w, l);
+    return 0;
+  }
+  return DefSubclassProc(box, message, w, l);
+}
+
 void NativeForm::MoveSlider(int position) {
   position = std::clamp(position, sliderLow_, sliderHigh_);
   SetScrollPos(hScroll1_, SB_CTL, position, TRUE);
@@ -521,6 +552,30 @@ int NativeForm::ReadoutCharacterAt(POINT client) const {
   return ReadoutCellAt(edges, static_cast<int>(size.cx), client.x);
 }
 
+// The memories' entries, when the panel offers them (with a settings file):
+// after a separator the submenu "Speicher" (greyed while empty) and the
+// entries that store and delete one.
+void NativeForm::AppendMemories(HMENU menu) {
+  if (menuChoices_.memoryMenu.empty()) return;
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  HMENU memories = CreatePopupMenu();  // destroyed with `menu`
+  const std::size_t shown =
+      std::min<std::size_t>(menuChoices_.memories.size(), kMemoryEntryEnd - kMemoryEntry);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const MenuChoices::Entry& entry = menuChoices_.memories[i];
+    AppendMenuW(memories, MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED),
+                static_cast<UINT_PTR>(kMemoryEntry + static_cast<int>(i)), MenuText(entry.text).c_str());
+  }
+  AppendMenuW(menu, MF_POPUP | (shown == 0 ? MF_GRAYED : MF_ENABLED), reinterpret_cast<UINT_PTR>(memories),
+              MenuText(menuChoices_.memoryMenu).c_str());
+  for (const auto& [entry, id] : {std::pair{&menuChoices_.storeMemory, kStoreMemory},
+                                  std::pair{&menuChoices_.deleteMemory, kDeleteMemory}}) {
+    if (!*entry) continue;
+    AppendMenuW(menu, MF_STRING | ((*entry)->enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(id),
+                MenuText((*entry)->text).c_str());
+  }
+}
+
 // `where` in screen coordinates, or -1 from the keyboard: then under the
 // control that has the focus.
 void NativeForm::ShowMenu(LPARAM where) {
@@ -541,6 +596,7 @@ void NativeForm::ShowMenu(LPARAM where) {
   AppendMenuW(menu, MF_STRING, kCalibrate, calibrate.c_str());
   AppendMenuW(menu, MF_STRING | (fine_ ? MF_CHECKED : MF_UNCHECKED), kFineTuning, fine.c_str());
   AppendMenuW(menu, MF_STRING, kMapping, mapping.c_str());
+  AppendMemories(menu);
   // In the window's menu only what the panel offers.
   if (!menuChoices_.ports.empty() || menuChoices_.remote) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   if (!menuChoices_.ports.empty()) {
@@ -705,6 +761,12 @@ void NativeForm::OpenMapping(const MappingOffer& offer) {
         return panel_->EnterMapping(offset, multiplier);
       },
       [this] { poster_->Post([this] { mapping_.reset(); }); });
+}
+
+void NativeForm::OpenMemory(const MemoryOffer& offer) {
+  memory_ = std::make_unique<MemoryWindow>(
+      window_, offer, dpi_, font_, [this](const std::string& name) { return panel_->EnterMemory(name); },
+      [this] { poster_->Post([this] { memory_.reset(); }); });
 }
 
 void NativeForm::OpenCalibration(const CalibrationOffer& offer) {

@@ -16,6 +16,7 @@ namespace ics307 {
 
 class CalibrationWindow;
 class MappingWindow;
+class MemoryWindow;
 class LinePort;
 class MessagePoster;
 class Panel;
@@ -45,7 +46,9 @@ class Panel;
 // the window; Enter and Escape do nothing in it. A dragged thumb retunes once,
 // where it is let go. The context menu (right click, Shift+F10 or the menu
 // key) holds "Kalibrieren …", the check "Feinabstimmung" and
-// "Frequenzumsetzung …" (the MappingWindow), and with the
+// "Frequenzumsetzung …" (the MappingWindow), with a settings file the
+// memories ("Speicher", "Aktuelle Frequenz speichern …" and "Speicher
+// löschen …", the MemoryWindow), and with the
 // setup's connections, after a separator, the submenu "Serieller Anschluss"
 // (the machine's ports and "Emulierter Chip", listed afresh as the menu
 // opens) and the check "Fernsteuerung (…)".
@@ -82,6 +85,8 @@ class NativeForm : private PanelView {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
   static LRESULT CALLBACK SliderProc(HWND slider, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
                                      DWORD_PTR form);
+  static LRESULT CALLBACK ReadoutProc(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                                      DWORD_PTR form);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void BuildControls();
   void Layout(UINT dpi);
@@ -92,6 +97,7 @@ class NativeForm : private PanelView {
   void Wheel(WPARAM w, LPARAM l);
   int ReadoutCharacterAt(POINT client) const;
   void ShowMenu(LPARAM where);
+  void AppendMemories(HMENU menu);
   HWND PresetBox(int button) const;
   void SetText(HWND control, const std::string& utf8);
   std::string Text(HWND control) const;
@@ -113,6 +119,7 @@ class NativeForm : private PanelView {
   void StartSettingsTimer(std::chrono::milliseconds after) override;
   void OpenCalibration(const CalibrationOffer& offer) override;
   void OpenMapping(const MappingOffer& offer) override;
+  void OpenMemory(const MemoryOffer& offer) override;
   void ShowMenuChoices(const MenuChoices& choices) override;
   int TextWidth(const std::string& text) const override;
   BandRoom Band() const override;
@@ -154,6 +161,7 @@ class NativeForm : private PanelView {
 
   std::unique_ptr<CalibrationWindow> calibration_;
   std::unique_ptr<MappingWindow> mapping_;
+  std::unique_ptr<MemoryWindow> memory_;
   std::unique_ptr<MessagePoster> poster_;  // outlives the panel, whose engine posts through it
   std::unique_ptr<Panel> panel_;
   StatusListener statusListener_;
