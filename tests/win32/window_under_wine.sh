@@ -10,6 +10,12 @@
 #   - slider keys (Right, End, Home, Page Up / Down) program the chip;
 #   - a click on f1, the focus order (Tab, Shift+Tab), a typed preset and
 #     the space bar on f1 / f2;
+#   - wheel notches over the slider (1 kHz, with Ctrl 10 kHz) and over each
+#     digit of "kHz Soll" (found by its dark pixels) program the expected
+#     words;
+#   - "Aktuelle Frequenz speichern …" from the keyboard stores the request
+#     (a bad name explained in the dialog), and the memory chosen from
+#     "Speicher" programs its word;
 #   - a bad preset is refused: the status says why, the chip keeps its
 #     frequency, the box is marked until it is edited;
 #   - a dragged thumb retunes where it is let go, not on the way;
