@@ -16,6 +16,9 @@
 #include "gui/MappingEntry.h"
 #include "gui/MappingTexts.h"
 #include "gui/PanelView.h"
+#include "gui/MemoryTexts.h"
+#include "gui/ReadoutDigits.h"
+#include "gui/SliderWheel.h"
 #include "gui/RemoteSwitch.h"
 #include "gui/StatusTexts.h"
 #include "settings/StartFrequency.h"
@@ -23,6 +26,9 @@
 #include "settings/UserSettings.h"
 #include "text/DecimalText.h"
 #include "chip/Calibration.h"
+#include "chip/DialMapping.h"
+#include "chip/MemoryName.h"
+#include "chip/RequestOrMemory.h"
 #include "chip/PresetReader.h"
 #include "chip/RequestRange.h"
 #include "chip/TunedDial.h"
@@ -190,9 +196,81 @@ void Panel::Load(LinePort* borrowed, std::unique_ptr<LinePort> owned) {
 }
 
 void Panel::SliderMoved(KHz khz) {
+  requestFine_ = false;
   sliderKHz_ = khz;
   requestHz_ = khz.hz();
   Retune();
+}
+
+// The dial frequencies the slider, the wheel and the digits keep to.
+const DialRange& Panel::Range() const { return mapping_.range(); }
+
+// Whole notches over one control: a part of a notch turned over another is
+// not carried over.
+int Panel::WheelNotchesFor(int target, int delta) {
+  if (target != wheelTarget_) wheel_.Reset();
+  wheelTarget_ = target;
+  return wheel_.Add(delta);
+}
+
+void Panel::WheelOverSlider(int delta, bool large) {
+  const auto failure = Guarded([this, delta, large] {
+    const int notches = WheelNotchesFor(kWheelOverSlider, delta);
+    const auto step = large ? SliderWheel::Step::Large : SliderWheel::Step::Small;
+    const std::optional<KHz> to = SliderWheel(Range()).Turned(sliderKHz_, notches, step);
+    if (!to) return;
+    requestFine_ = false;
+    sliderKHz_ = *to;
+    requestHz_ = to->hz();
+    view_.ShowSlider(sliderKHz_);
+    Retune();
+  });
+  if (failure) notice_ = *failure;
+  ShowStatus();
+}
+
+void Panel::WheelOverReadout(int delta, int index) {
+  const auto failure = Guarded([this, delta, index] {
+    if (!everTuned_) return;  // a blank readout has no digits to turn
+    const ReadoutDigits digits(Range(), SearchMode().fine);
+    const std::optional<int> place = digits.PlaceAt(requestHz_, index);
+    if (!place) {
+      WheelLeft();  // the decimal point, or beside the digits
+      return;
+    }
+    const int notches = WheelNotchesFor(*place, delta);
+    const std::optional<Hz> to = digits.Turned(requestHz_, *place, notches);
+    if (!to) return;
+    requestHz_ = *to;
+    const KHz nearest = SliderWheel(Range()).NearestKHz(*to);
+    if (nearest != sliderKHz_) {
+      sliderKHz_ = nearest;
+      view_.ShowSlider(sliderKHz_);
+    }
+    Retune();
+  });
+  if (failure) notice_ = *failure;
+  ShowStatus();
+}
+
+void Panel::WheelLeft() {
+  wheel_.Reset();
+  wheelTarget_ = kWheelOverNothing;
+}
+
+// The window's mode, and fine tuning for a memory stored with it.
+TuningMode Panel::SearchMode() const {
+  TuningMode mode = mode_;
+  mode.fine = mode.fine || requestFine_;
+  return mode;
+}
+
+// With fine tuning "kHz Soll" shows the request (the dial under a mapping)
+// to the Hz, with the locale's decimal point: its digits are the ones the
+// wheel turns. Else the search's whole kHz as it shows them.
+std::string Panel::RequestedReadout(const std::string& searched, const TuningMode& mode) const {
+  if (!mode.fine) return searched;
+  return ReadoutDigits(Range(), true).Text(requestHz_, view_.DecimalPoint());
 }
 
 // The readouts and the VCO notice come from the divider search (about 1 us)
@@ -204,8 +282,9 @@ void Panel::Retune(RetuneEngine::Repeats repeats) {
       RetuneDial(repeats);
       return;
     }
-    const TunedRequest tuned = Tune(SearchRequestHz(requestHz_, mode_), mode_);
-    view_.ShowReadouts(tuned.requestedReadout, tuned.achievedReadout);
+    const TuningMode mode = SearchMode();
+    const TunedRequest tuned = Tune(SearchRequestHz(requestHz_, mode), mode);
+    view_.ShowReadouts(RequestedReadout(tuned.requestedReadout, mode), tuned.achievedReadout);
     const double vco = tuned.setting.VcoKHz;
     notice_ = chip::VcoInRange(vco) ? StatusPart{} : VcoOutOfRangeStatus(vco);
     tuned_ = true;
@@ -220,11 +299,12 @@ void Panel::Retune(RetuneEngine::Repeats repeats) {
 // CLK2, and the status line the dial the chip achieves. One TuneDial: the
 // mapping's arithmetic and the search the unmapped window does.
 void Panel::RetuneDial(RetuneEngine::Repeats repeats) {
-  auto worked = TuneDial(requestHz_, mapping_, mode_);
+  const TuningMode mode = SearchMode();
+  auto worked = TuneDial(requestHz_, mapping_, mode);
   // The panel keeps its dial within the range; a refusal here is a fault of its own.
   if (const auto* refusal = std::get_if<std::string>(&worked)) throw std::logic_error(*refusal);
   const TunedDial& tuned = std::get<TunedDial>(worked);
-  view_.ShowReadouts(tuned.requestedReadout, tuned.clk2.achievedReadout);
+  view_.ShowReadouts(RequestedReadout(tuned.requestedReadout, mode), tuned.clk2.achievedReadout);
   dialNote_ = {DialLineText(tuned.achievedReadout), DialFullText(tuned.achievedReadout, mappingText_)};
   const double vco = tuned.clk2.setting.VcoKHz;
   notice_ = chip::VcoInRange(vco) ? StatusPart{} : VcoOutOfRangeStatus(vco);
@@ -328,15 +408,11 @@ void Panel::ShowFinished(const TransferReport& report) {
 void Panel::PresetClicked(int button) {
   const auto failure = Guarded([this, button] {
     const std::string text = view_.PresetText(button);
+    if (PresetNamesMemory(button, text)) return;
     const PresetReading reading = ReadPresetHere(text);
-    bool& rejected = presetRejected_[PresetIndex(button)];
     if (!reading.accepted()) {
-      if (!rejected) view_.MarkPreset(button, true);
-      rejected = true;
-      notice_ = StatusPart::Same(PresetRejectedText(ButtonName(button), text, reading, sliderKHz_,
-                                                    mapping_.range().lowKHz,
-                                                    mapping_.range().highKHz));
-      ShowStatus();
+      RefusePreset(button, PresetRejectedText(ButtonName(button), text, reading, sliderKHz_,
+                                              mapping_.range().lowKHz, mapping_.range().highKHz));
       return;
     }
     PresetEdited(button);
@@ -349,6 +425,7 @@ void Panel::PresetClicked(int button) {
       view_.ShowSlider(sliderKHz_);
     }
     requestHz_ = sliderKHz_.hz();
+    requestFine_ = false;
     Retune();
     if (Settings()) Remember(Settings()->StorePreset(button, text));
     ShowStatus();
@@ -356,6 +433,46 @@ void Panel::PresetClicked(int button) {
   if (!failure) return;
   notice_ = *failure;
   ShowStatus();
+}
+
+void Panel::RefusePreset(int button, const std::string& notice) {
+  bool& rejected = presetRejected_[PresetIndex(button)];
+  if (!rejected) view_.MarkPreset(button, true);
+  rejected = true;
+  notice_ = StatusPart::Same(notice);
+  ShowStatus();
+}
+
+// A preset box's text that starts with a letter names a memory, looked up
+// as the button is clicked; the box keeps the name. False: a number.
+bool Panel::PresetNamesMemory(int button, const std::string& text) {
+  constexpr std::string_view kBlanks = " \t\n\v\f\r";
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos || !StartsLikeMemoryName(std::string_view(text).substr(first))) {
+    return false;
+  }
+  const std::string name = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  const std::optional<MemoryList> memories = Memories();
+  const Memory* memory = memories && IsMemoryName(name) ? memories->Find(name) : nullptr;
+  if (memory == nullptr) {
+    const std::vector<std::string> close =
+        memories && IsMemoryName(name) ? CloseMemoryNames(name, *memories) : std::vector<std::string>{};
+    RefusePreset(button, PresetNamesNoMemoryText(ButtonName(button), text, close, Range().lowKHz,
+                                                 Range().highKHz, sliderKHz_));
+    return true;
+  }
+  const DialRange& range = Range();
+  if (!range.Contains(memory->value)) {
+    RefusePreset(button, MemoryOutsideText(ButtonName(button), *memory, range.lowKHz, range.highKHz,
+                                           sliderKHz_));
+    return true;
+  }
+  PresetEdited(button);
+  notice_ = {};
+  TuneToMemory(*memory);
+  if (Settings()) Remember(Settings()->StorePreset(button, text));
+  ShowStatus();
+  return true;
 }
 
 void Panel::PresetEdited(int button) {
@@ -443,6 +560,7 @@ RetuneEngine::Submission Panel::TuneTo(Hz hz) {
   // As the slider would: a value beyond its ends stops there. Under a
   // mapping a dial beyond the range's ends stops at them: the words are
   // the mapped CLK2's, worked out from the exact dial.
+  requestFine_ = false;
   const DialRange& range = mapping_.range();
   if (mapping_.identity()) {
     requestHz_ = std::clamp(hz, kMinRequestHz - kHalfKHz, kMaxRequestHz + kHalfKHz);
@@ -514,6 +632,7 @@ void Panel::ProgramStart() {
   const KHz khz = StartKHz();
   sliderKHz_ = khz;
   requestHz_ = khz.hz();
+  requestFine_ = false;
   view_.ShowSlider(sliderKHz_);
   Retune();
   // A VCO out of range is the more urgent notice.
@@ -532,6 +651,7 @@ void Panel::setRemoteNote(const std::string& note) {
 void Panel::FineToggled(bool fine) {
   const auto failure = Guarded([this, fine] {
     mode_.fine = fine;
+    requestFine_ = false;  // the user's choice from now on
     RetuneIfProgrammed();
     if (Settings()) Remember(Settings()->StoreFine(fine));
   });
@@ -824,9 +944,148 @@ void Panel::SwitchRemote(bool on) {
   if (const auto why = remote.Start()) remoteNote_ = RemoteUnavailableText(remote.address(), *why);
 }
 
+// The memories as stored; none without a usable settings file or when
+// they cannot be read.
+std::optional<MemoryList> Panel::Memories() const {
+  if (!Settings()) return std::nullopt;
+  MemoryReading reading = Settings()->memories();
+  if (auto* list = std::get_if<MemoryList>(&reading)) return std::move(*list);
+  return std::nullopt;
+}
+
+void Panel::TuneToMemory(const Memory& memory) {
+  requestHz_ = memory.value;
+  requestFine_ = memory.fine;
+  const KHz nearest = SliderWheel(Range()).NearestKHz(memory.value);
+  if (nearest != sliderKHz_) {
+    sliderKHz_ = nearest;
+    view_.ShowSlider(sliderKHz_);
+  }
+  Retune();
+}
+
+void Panel::MemoryChosen(std::size_t entry) {
+  const auto failure = Guarded([this, entry] {
+    if (entry >= shownMemories_.size()) return;
+    // Looked up by name: another program may have changed the list meanwhile.
+    const std::optional<MemoryList> memories = Memories();
+    const Memory* memory = memories ? memories->Find(shownMemories_[entry]) : nullptr;
+    if (memory == nullptr) {
+      notice_ = StatusPart::Same(NoSuchMemoryText(shownMemories_[entry]));
+      return;
+    }
+    const DialRange& range = Range();
+    if (!range.Contains(memory->value)) {
+      notice_ = StatusPart::Same(MemoryOutsideText("", *memory, range.lowKHz, range.highKHz, sliderKHz_));
+      return;
+    }
+    notice_ = {};
+    TuneToMemory(*memory);
+  });
+  if (failure) notice_ = *failure;
+  ShowMenu();
+  ShowStatus();
+}
+
+void Panel::StoreMemoryRequested() {
+  const auto failure = Guarded([this] {
+    MemoryOffer offer;
+    offer.kind = MemoryOffer::Kind::Store;
+    offer.title = StoreMemoryTitleText();
+    offer.intro = StoreMemoryIntroText(requestHz_, SearchMode().fine);
+    offer.label = MemoryNameLabelText();
+    offer.accept = StoreMemoryAcceptText();
+    offer.cancel = MemoryCancelText();
+    memoryDialog_ = offer.kind;
+    view_.OpenMemory(offer);
+  });
+  if (failure) notice_ = *failure;
+  ShowStatus();
+}
+
+void Panel::DeleteMemoryRequested() {
+  const auto failure = Guarded([this] {
+    MemoryOffer offer;
+    offer.kind = MemoryOffer::Kind::Delete;
+    offer.title = DeleteMemoryTitleText();
+    offer.intro = DeleteMemoryIntroText();
+    offer.label = MemoryNameLabelText();
+    offer.accept = DeleteMemoryAcceptText();
+    offer.cancel = MemoryCancelText();
+    if (const auto memories = Memories()) {
+      for (const Memory& m : memories->entries()) offer.names.push_back(m.name);
+    }
+    memoryDialog_ = offer.kind;
+    view_.OpenMemory(offer);
+  });
+  if (failure) notice_ = *failure;
+  ShowStatus();
+}
+
+// The request as it stands (a dial under the mapping), with fine tuning when
+// the search uses it or the request has Hz below the kHz.
+std::optional<std::string> Panel::EnterMemory(const std::string& name) {
+  std::optional<std::string> refusal;
+  const auto failure = Guarded([&] {
+    UserSettings* settings = Settings();
+    if (settings == nullptr) return;
+    UserSettings::MemoryChange change;
+    if (memoryDialog_ == MemoryOffer::Kind::Store) {
+      if (!IsMemoryName(name)) {
+        refusal = BadMemoryNameText(name);
+        return;
+      }
+      change = settings->StoreMemory(Memory{name, requestHz_, SearchMode().fine});
+    } else {
+      change = settings->DeleteMemory(name);
+    }
+    using Kind = UserSettings::MemoryChange::Kind;
+    switch (change.kind) {
+      case Kind::Added:
+      case Kind::Replaced: {
+        const MemoryList stored = Memories().value_or(MemoryList());
+        const Memory* memory = stored.Find(name);
+        const Memory now = memory ? *memory : Memory{name, requestHz_, SearchMode().fine};
+        notice_ = StatusPart::Same(change.previous ? MemoryReplacedText(now, *change.previous)
+                                                   : MemoryStoredText(now));
+        Remember(std::nullopt);
+        break;
+      }
+      case Kind::Deleted:
+        notice_ = StatusPart::Same(MemoryDeletedText(change.previous.value_or(Memory{name, {}, false})));
+        Remember(std::nullopt);
+        break;
+      case Kind::Full: refusal = MemoriesFullText(); break;
+      case Kind::NotFound: refusal = NoSuchMemoryText(name); break;
+      case Kind::Unreadable: refusal = MemoriesUnreadableText(change.problem); break;
+      case Kind::NotWritten:
+        refusal = change.failure ? SettingsNotSavedText(*change.failure) : NoSuchMemoryText(name);
+        break;
+    }
+  });
+  // What was thrown is told in the dialog, which stays open.
+  if (failure) refusal = failure->full;
+  ShowMenu();
+  ShowStatus();
+  return refusal;
+}
+
 void Panel::ShowMenu() {
   const auto failure = Guarded([this] {
     MenuChoices menu;
+    shownMemories_.clear();
+    if (Settings()) {
+      menu.memoryMenu = MemoryMenuText();
+      const std::optional<MemoryList> memories = Memories();
+      if (memories) {
+        for (const Memory& m : memories->entries()) {
+          menu.memories.push_back({MemoryEntryText(m), false, Range().Contains(m.value)});
+          shownMemories_.push_back(m.name);
+        }
+      }
+      menu.storeMemory = MenuChoices::Entry{StoreMemoryActionText(), false, true};
+      menu.deleteMemory = MenuChoices::Entry{DeleteMemoryActionText(), false, !shownMemories_.empty()};
+    }
     if (const ConnectionChoices* choices = setup_.connections) {
       menu.portMenu = PortMenuText();
       menu.ports = choices->PortEntries();

@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "gui/MappingEntry.h"
+#include "gui/MemoryOffer.h"
 #include "gui/PanelSetup.h"
 #include "gui/RemoteTuning.h"
 #include "gui/StatusPart.h"
+#include "gui/WheelNotches.h"
 #include "settings/SettingsFailure.h"
+#include "chip/DialRange.h"
 #include "chip/DialMapping.h"
 #include "chip/Frequency.h"
+#include "chip/Memory.h"
+#include "chip/MemoryList.h"
 #include "chip/PresetReader.h"
 #include "chip/TuningMode.h"
 #include "engine/OpenReport.h"
@@ -73,6 +78,19 @@ class Panel : public RemoteTuning {
   void SliderMoved(KHz khz);
   void PresetClicked(int button);  // f1 = 1, f2 = 2
   void PresetEdited(int button);
+  // The mouse wheel, `delta` in its units: 120 to a notch (Windows'
+  // WHEEL_DELTA, Qt's angleDelta), parts of a notch from a high-resolution
+  // wheel adding up to whole ones. Over the slider a notch is a small step
+  // (1 kHz), with Ctrl (`large`) a large one (10 kHz), as the keys are. Over
+  // "kHz Soll" a notch turns the digit at character `index` of the readout
+  // (ReadoutDigits::PlaceAt: negative left of the text), down to 1 kHz, and
+  // with fine tuning to 1 Hz; the slider shows the nearest whole kHz. Each
+  // event retunes at most once, as a key press does: in a burst the latest
+  // wins. WheelLeft: the pointer left the control, a part of a notch is
+  // forgotten.
+  void WheelOverSlider(int delta, bool large);
+  void WheelOverReadout(int delta, int index);
+  void WheelLeft();
   void FineToggled(bool fine);
   void CalibrateRequested();
   // The dialog's "Kalibrieren" with the reading typed ("7000,21"): why it
@@ -104,6 +122,17 @@ class Panel : public RemoteTuning {
   // the window's load, with nothing sent until the next change.
   // RemoteToggled: the server started or stopped. Both choices are remembered.
   void MenuOpening();
+  // The memories (with a settings file), each a dial frequency under the
+  // mapping. MemoryChosen: entry `entry` of MenuChoices::memories is tuned
+  // to, its fine flag applying unless fine tuning is on anyway; one outside
+  // the dial range is refused in the status line. StoreMemoryRequested and
+  // DeleteMemoryRequested open the memory dialog; EnterMemory is its accept
+  // button with the name: why it cannot be done (German), or nothing when
+  // the memory is stored or deleted.
+  void MemoryChosen(std::size_t entry);
+  void StoreMemoryRequested();
+  void DeleteMemoryRequested();
+  std::optional<std::string> EnterMemory(const std::string& name);
   void PortChosen(std::size_t entry);
   void RemoteToggled(bool on);
   // The window closes: the presets as the user left them, and where the chip is.
@@ -156,6 +185,14 @@ class Panel : public RemoteTuning {
   void SwitchRemote(bool on);
   void ShowMenu();
   void Retune(RetuneEngine::Repeats repeats = RetuneEngine::Repeats::Send);
+  const DialRange& Range() const;
+  TuningMode SearchMode() const;
+  std::optional<MemoryList> Memories() const;
+  void TuneToMemory(const Memory& memory);
+  bool PresetNamesMemory(int button, const std::string& text);
+  void RefusePreset(int button, const std::string& notice);
+  std::string RequestedReadout(const std::string& searched, const TuningMode& mode) const;
+  int WheelNotchesFor(int target, int delta);
   void RetuneDial(RetuneEngine::Repeats repeats);
   Hz Clk2RequestNow() const;
   void ProgramStart();
@@ -205,6 +242,18 @@ class Panel : public RemoteTuning {
   // is recorded as a dial).
   std::vector<std::pair<std::uint64_t, Hz>> submittedDials_;
   TuningMode mode_;  // the reference and the search every retune uses
+  // The request is a memory stored with fine tuning: searched so while the
+  // window's own fine tuning is off, until the slider, a preset or a remote
+  // set asks for another.
+  bool requestFine_ = false;
+  std::vector<std::string> shownMemories_;  // the names the menu lists, in its order
+  MemoryOffer::Kind memoryDialog_ = MemoryOffer::Kind::Store;  // of the dialog last opened
+  // The wheel's parts of a notch, and the control they were turned over:
+  // kWheelOverSlider, or the readout digit's place.
+  WheelNotches wheel_;
+  int wheelTarget_ = kWheelOverNothing;
+  static constexpr int kWheelOverNothing = -2;
+  static constexpr int kWheelOverSlider = -1;
   ReferenceSource referenceSource_ = ReferenceSource::Board;
   bool tuned_ = false;       // a retune has been asked for since the load
   bool everTuned_ = false;   // a retune has been asked for in this run, on any port

@@ -27,6 +27,8 @@ std::string PanelView::Elided(const std::string& text, Elision where, int width)
   return front + "…" + back;
 }
 
+std::string PanelView::DecimalPoint() const { return "."; }
+
 bool PanelView::BandOverflows(const std::string&) const { return false; }
 
 }  // namespace ics307

@@ -6,6 +6,7 @@
 #include "gui/CalibrationOffer.h"
 #include "chip/Frequency.h"
 #include "gui/MappingOffer.h"
+#include "gui/MemoryOffer.h"
 #include "gui/MenuChoices.h"
 
 namespace ics307 {
@@ -64,11 +65,19 @@ class PanelView {
   // The dialog "Frequenzumsetzung", window-modal, showing `offer`; its
   // buttons call the panel's CheckMapping and EnterMapping.
   virtual void OpenMapping(const MappingOffer& offer) = 0;
-  // The context menu's serial ports and remote control, whenever they or
+  // The memory dialog, window-modal, showing `offer`; its accept button
+  // calls the panel's EnterMemory with the name typed or chosen.
+  virtual void OpenMemory(const MemoryOffer& offer) = 0;
+  // The context menu's memories, serial ports and remote control, whenever they or
   // their check marks change. The view hands the user's choice back through
-  // the panel's PortChosen (the entry's index) and RemoteToggled, and calls
+  // the panel's MemoryChosen, StoreMemoryRequested and DeleteMemoryRequested,
+  // PortChosen (the entry's index) and RemoteToggled, and calls
   // MenuOpening just before it shows the ports, so that the list is fresh.
   virtual void ShowMenuChoices(const MenuChoices& choices) = 0;
+
+  // The locale's decimal point, which the requested readout shows in fine
+  // tuning ("7074,123"); a view that does not know keeps ".".
+  virtual std::string DecimalPoint() const;
 
   // Measuring, for cutting the status band to its room; a view that cannot
   // measure keeps the defaults, which count characters in a band that holds

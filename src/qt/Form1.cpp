@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QActionGroup>
@@ -13,18 +14,25 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QVariant>
+#include <QWheelEvent>
 
 #include "link/LinePort.h"
 #include "gui/Panel.h"
 #include "gui/MappingTexts.h"
+#include "gui/MemoryTexts.h"
+#include "gui/ReadoutCells.h"
 #include "gui/StatusTexts.h"
 #include "chip/RequestRange.h"
 #include "qt/CalibrationDialog.h"
+#include "qt/MemoryDialog.h"
 #include "qt/MappingDialog.h"
 #include "qt/QtPoster.h"
 
@@ -86,6 +94,20 @@ void FitText(QLineEdit* box) {
   box->setCursorPosition(0);
 }
 
+// The character of the readout under `x` (the box's coordinates), as
+// ReadoutCellAt counts them. The edges are where the box puts its cursor
+// before each character; the cursor goes back where it was.
+int ReadoutCharacterAt(QLineEdit* box, int x) {
+  const int kept = box->cursorPosition();
+  std::vector<int> edges;
+  for (int i = 0; i <= box->text().size(); ++i) {
+    box->setCursorPosition(i);
+    edges.push_back(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x());
+  }
+  box->setCursorPosition(kept);
+  return ReadoutCellAt(edges, QFontMetrics(box->font()).horizontalAdvance(QLatin1Char('0')), x);
+}
+
 // A port name cut shorter than this (device-independent pixels) says
 // nothing; the line then goes without it, and the tooltip has it whole.
 constexpr int kShortestPortPixels = 60;
@@ -145,8 +167,11 @@ void Form1::BuildControls() {
 
   text1_ = MakeTextBox(this, "Text1", QStringLiteral(" "), TwipsRect(720, 1560, 855, 375));
   text2_ = MakeTextBox(this, "Text2", QStringLiteral(" "), TwipsRect(3360, 1560, 855, 375));
-  // The readouts are written by the program only.
+  // The readouts are written by the program only. The requested readout
+  // stands to the right, so that each digit keeps its place when a carry
+  // adds one: the wheel turns the digit under the pointer.
   text1_->setReadOnly(true);
+  text1_->setAlignment(Qt::AlignRight);
   text2_->setReadOnly(true);
   text3_ = MakeTextBox(this, "Text3", QStringLiteral("3500"), TwipsRect(720, 2520, 855, 375));
   command1_ = MakeButton(this, "Command1", QStringLiteral("f1"), TwipsRect(1920, 2520, 735, 375));
@@ -175,6 +200,11 @@ void Form1::BuildControls() {
   setTabOrder(command1_, text4_);
   setTabOrder(text4_, command2_);
   hScroll1_->setFocus();
+
+  // The wheel is the panel's: a notch is a key's step, not the scroll
+  // bar's three, and over "kHz Soll" it turns a digit.
+  hScroll1_->installEventFilter(this);
+  text1_->installEventFilter(this);
 
   connect(hScroll1_, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
   connect(command1_, &QPushButton::clicked, this, &Form1::Command1Click);
@@ -210,6 +240,27 @@ void Form1::BuildMenu() {
   connect(mappingAction_, &QAction::triggered, this, [this] { panel_->MappingRequested(); });
   connect(fineAction_, &QAction::toggled, this, [this](bool fine) { panel_->FineToggled(fine); });
 
+  // The memories join the menu once the panel offers them (with a settings file).
+  memoriesSeparator_ = new QAction(this);
+  memoriesSeparator_->setSeparator(true);
+  memoryMenu_ = new QMenu(this);
+  memoryMenu_->setObjectName(QStringLiteral("MemoryMenu"));
+  memoryMenu_->menuAction()->setObjectName(QStringLiteral("MemoryMenuAction"));
+  storeMemoryAction_ = new QAction(this);
+  storeMemoryAction_->setObjectName(QStringLiteral("StoreMemoryAction"));
+  deleteMemoryAction_ = new QAction(this);
+  deleteMemoryAction_->setObjectName(QStringLiteral("DeleteMemoryAction"));
+  connect(storeMemoryAction_, &QAction::triggered, this, [this] { panel_->StoreMemoryRequested(); });
+  connect(deleteMemoryAction_, &QAction::triggered, this, [this] { panel_->DeleteMemoryRequested(); });
+
+  // The whole menu from the keyboard, as Windows has it: Shift+F10 and the
+  // menu key, wherever the focus is in the window.
+  for (const QKeySequence& keys : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &Form1::PopUpMenu);
+  }
+
   // The port and the remote control join the menu once the panel offers them.
   connectionsSeparator_ = new QAction(this);
   connectionsSeparator_->setSeparator(true);
@@ -228,6 +279,16 @@ void Form1::BuildMenu() {
   connect(remoteAction_, &QAction::triggered, this, [this](bool on) { panel_->RemoteToggled(on); });
 }
 
+// Under the control with the focus, as a right click would show it there.
+void Form1::PopUpMenu() {
+  QWidget* focus = focusWidget() != nullptr ? focusWidget() : this;
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("ContextMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addActions(actions());
+  menu->popup(focus->mapToGlobal(QPoint(0, focus->height())));
+}
+
 void Form1::HScroll1Change(int value) { panel_->SliderMoved(SliderKHz(value)); }
 void Form1::Command1Click() { panel_->PresetClicked(1); }
 void Form1::Command2Click() { panel_->PresetClicked(2); }
@@ -241,6 +302,26 @@ RemoteTuning& Form1::remoteTuning() { return *panel_; }
 void Form1::closeEvent(QCloseEvent* event) {
   panel_->Closing();
   QWidget::closeEvent(event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != hScroll1_ && watched != text1_) return QWidget::eventFilter(watched, event);
+  if (!panel_) return false;  // still being made
+  if (event->type() == QEvent::Leave) {
+    panel_->WheelLeft();
+    return false;
+  }
+  if (event->type() != QEvent::Wheel) return false;
+  const auto* wheel = static_cast<QWheelEvent*>(event);
+  // Vertical turns only; a tilted wheel or a sideways swipe moves nothing.
+  const int delta = wheel->angleDelta().y();
+  if (delta == 0) return true;
+  if (watched == hScroll1_) {
+    panel_->WheelOverSlider(delta, wheel->modifiers().testFlag(Qt::ControlModifier));
+  } else {
+    panel_->WheelOverReadout(delta, ReadoutCharacterAt(text1_, qRound(wheel->position().x())));
+  }
+  return true;
 }
 
 QLineEdit* Form1::PresetBox(int button) const { return button == 1 ? text3_ : text4_; }
@@ -269,6 +350,7 @@ void Form1::ShowSliderRange(KHz low, KHz high, const std::string& lowLabel,
 void Form1::ShowReadouts(const std::string& requested, const std::string& achieved) {
   text1_->setText(Q(requested));
   text2_->setText(Q(achieved));
+  FitText(text1_);  // fine tuning's "30000,000" is wider than whole kHz
   FitText(text2_);
 }
 
@@ -325,7 +407,48 @@ void Form1::OpenMapping(const MappingOffer& offer) {
   dialog->open();
 }
 
+void Form1::OpenMemory(const MemoryOffer& offer) {
+  auto* dialog = new MemoryDialog(offer, [this](const std::string& name) { return panel_->EnterMemory(name); },
+                                  this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();  // window-modal, without a nested event loop
+}
+
+// As the port entries: kept and relabelled, since the click that brought
+// the panel here may be one of them.
+void Form1::ShowMemoryChoices(const MenuChoices& choices) {
+  memoryMenu_->setTitle(MenuText(choices.memoryMenu));
+  while (memoryActions_.size() > static_cast<qsizetype>(choices.memories.size())) {
+    QAction* gone = memoryActions_.takeLast();
+    memoryMenu_->removeAction(gone);
+    gone->deleteLater();
+  }
+  while (memoryActions_.size() < static_cast<qsizetype>(choices.memories.size())) {
+    const std::size_t entry = static_cast<std::size_t>(memoryActions_.size());
+    auto* action = new QAction(memoryMenu_);
+    action->setObjectName(QStringLiteral("MemoryEntry%1").arg(entry));
+    memoryMenu_->addAction(action);
+    connect(action, &QAction::triggered, this, [this, entry] { panel_->MemoryChosen(entry); });
+    memoryActions_.push_back(action);
+  }
+  for (std::size_t i = 0; i < choices.memories.size(); ++i) {
+    QAction* action = memoryActions_[static_cast<qsizetype>(i)];
+    action->setText(MenuText(choices.memories[i].text));
+    action->setEnabled(choices.memories[i].enabled);
+  }
+  memoryMenu_->menuAction()->setEnabled(!choices.memories.empty());
+  if (choices.storeMemory) {
+    storeMemoryAction_->setText(MenuText(choices.storeMemory->text));
+    storeMemoryAction_->setEnabled(choices.storeMemory->enabled);
+  }
+  if (choices.deleteMemory) {
+    deleteMemoryAction_->setText(MenuText(choices.deleteMemory->text));
+    deleteMemoryAction_->setEnabled(choices.deleteMemory->enabled);
+  }
+}
+
 void Form1::ShowMenuChoices(const MenuChoices& choices) {
+  ShowMemoryChoices(choices);
   portMenu_->setTitle(MenuText(choices.portMenu));
   // The entries are kept and relabelled: one of them may be the action whose
   // click brought the panel here, and an entry no longer needed goes only
@@ -359,17 +482,24 @@ void Form1::ShowMenuChoices(const MenuChoices& choices) {
     remoteAction_->setChecked(choices.remote->checked);
     remoteAction_->setEnabled(choices.remote->enabled);
   }
-  // In the window's menu only what the panel offers.
+  // In the window's menu only what the panel offers, in this order.
+  const bool memories = !choices.memoryMenu.empty();
   const bool anyPort = !choices.ports.empty();
   const bool any = anyPort || choices.remote.has_value();
   const auto show = [this](QAction* action, bool shown) {
     if (shown && !actions().contains(action)) addAction(action);
     if (!shown && actions().contains(action)) removeAction(action);
   };
+  show(memoriesSeparator_, memories);
+  show(memoryMenu_->menuAction(), memories);
+  show(storeMemoryAction_, memories && choices.storeMemory.has_value());
+  show(deleteMemoryAction_, memories && choices.deleteMemory.has_value());
   show(connectionsSeparator_, any);
   show(portMenu_->menuAction(), anyPort);
   show(remoteAction_, choices.remote.has_value());
 }
+
+std::string Form1::DecimalPoint() const { return QLocale().decimalPoint().toStdString(); }
 
 int Form1::TextWidth(const std::string& text) const {
   return QFontMetrics(statusLine_->font()).horizontalAdvance(Q(text));

@@ -45,7 +45,7 @@ class QtPoster;
 //   name        control            role
 //   Form1       the window         "ICS307-2 Programmierbarer Quarzgenerator"
 //   HScroll1    scroll bar         requested CLK2 in kHz, 2000..30000, steps 1 / 10
-//   Text1       text box           requested readout ("3500"), read-only
+//   Text1       text box           requested readout ("3500"), read-only; the wheel turns its digits
 //   Text2       text box           achieved readout (" 3500"), read-only
 //   Text3       text box           preset of f1 (first start: 3500)
 //   Command1    push button "f1"   sets HScroll1 from Text3
@@ -101,11 +101,15 @@ class Form1 : public QWidget, private PanelView {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The wheel over the slider and over "kHz Soll" goes to the panel.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Form1(LinePort* borrowed, std::unique_ptr<LinePort> owned, Form1Setup setup, QWidget* parent);
   void BuildControls();
   void BuildMenu();
+  void PopUpMenu();
+  void ShowMemoryChoices(const MenuChoices& choices);
   void HScroll1Change(int value);
   void Command1Click();
   void Command2Click();
@@ -126,11 +130,13 @@ class Form1 : public QWidget, private PanelView {
   void StartSettingsTimer(std::chrono::milliseconds after) override;
   void OpenCalibration(const CalibrationOffer& offer) override;
   void OpenMapping(const MappingOffer& offer) override;
+  void OpenMemory(const MemoryOffer& offer) override;
   void ShowMenuChoices(const MenuChoices& choices) override;
   int TextWidth(const std::string& text) const override;
   BandRoom Band() const override;
   std::string Elided(const std::string& text, Elision where, int width) const override;
   bool BandOverflows(const std::string& band) const override;
+  std::string DecimalPoint() const override;
 
   QTimer* slowTimer_ = nullptr;          // a running transfer has become worth telling about
   QTimer* settingsTimer_ = nullptr;      // a change to the settings file waits for its lock
@@ -147,6 +153,11 @@ class Form1 : public QWidget, private PanelView {
   QAction* calibrateAction_ = nullptr;
   QAction* fineAction_ = nullptr;
   QAction* mappingAction_ = nullptr;   // "Frequenzumsetzung …"
+  QAction* memoriesSeparator_ = nullptr;
+  QMenu* memoryMenu_ = nullptr;         // "Speicher"
+  QList<QAction*> memoryActions_;       // entry i chooses the panel's memory entry i
+  QAction* storeMemoryAction_ = nullptr;   // "Aktuelle Frequenz speichern …"
+  QAction* deleteMemoryAction_ = nullptr;  // "Speicher löschen …"
   QAction* connectionsSeparator_ = nullptr;
   QMenu* portMenu_ = nullptr;          // "Serieller Anschluss"
   QActionGroup* portGroup_ = nullptr;  // its entries, one checked

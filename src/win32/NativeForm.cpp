@@ -6,14 +6,18 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "link/LinePort.h"
+#include "gui/MemoryTexts.h"
 #include "gui/Panel.h"
 #include "gui/MappingTexts.h"
+#include "gui/ReadoutCells.h"
 #include "gui/StatusTexts.h"
 #include "text/WindowsErrorText.h"
 #include "chip/RequestRange.h"
 #include "win32/CalibrationWindow.h"
+#include "win32/MemoryWindow.h"
 #include "win32/MappingWindow.h"
 #include "win32/WindowOwner.h"
 #include "win32/MessagePoster.h"
@@ -36,8 +40,6 @@ int SliderPosition(KHz khz) { return khz.count(); }
 KHz SliderKHz(int position) { return KHz(position); }
 constexpr int kSmallStepKHz = 1;
 constexpr int kLargeStepKHz = 10;
-// Qt's wheel step: three small steps a notch, at most a large step.
-constexpr int kWheelStepKHz = 3;
 
 enum ControlId : int {
   kHScroll1 = 101,
@@ -56,15 +58,21 @@ enum ControlId : int {
   kFineTuning,
   kRemote,
   kMapping,
+  kStoreMemory,
+  kDeleteMemory,
   // Entry i of the port submenu; the panel lists far fewer ports than fit.
   kPortEntry = 301,
   kPortEntryEnd = 1301,
+  // Entry i of the memory submenu: at most 200 memories.
+  kMemoryEntry = 1401,
+  kMemoryEntryEnd = 1601,
 };
 
 constexpr UINT kQuitWhenIdle = WM_APP + 1;
 constexpr UINT_PTR kSlowTimer = 1;
 constexpr UINT_PTR kSettingsTimer = 2;
 constexpr UINT_PTR kSliderSubclass = 1;
+constexpr UINT_PTR kReadoutSubclass = 2;
 
 struct Placement {
   int id;
@@ -171,6 +179,7 @@ NativeForm::~NativeForm() {
   panel_.reset();
   calibration_.reset();
   mapping_.reset();
+  memory_.reset();
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -178,7 +187,8 @@ NativeForm::~NativeForm() {
   if (tooltip_ != nullptr) DestroyWindow(tooltip_);
   DestroyAcceleratorTable(accelerators_);
   for (HGDIOBJ object : {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(statusFont_),
-                         static_cast<HGDIOBJ>(readoutFont_), static_cast<HGDIOBJ>(rejectedBrush_)}) {
+                         static_cast<HGDIOBJ>(readoutFont_), static_cast<HGDIOBJ>(requestedFont_),
+                         static_cast<HGDIOBJ>(rejectedBrush_)}) {
     if (object != nullptr) DeleteObject(object);
   }
 }
@@ -193,7 +203,9 @@ void NativeForm::BuildControls() {
   // Made in the order of the focus cycle: Tab follows the order of making.
   hScroll1_ = make(L"SCROLLBAR", "", WS_TABSTOP | SBS_HORZ, kHScroll1);
   const DWORD box = WS_TABSTOP | ES_AUTOHSCROLL;
-  text1_ = make(L"EDIT", " ", box | ES_READONLY, kText1, WS_EX_CLIENTEDGE);
+  // The requested readout stands to the right, so that each digit keeps
+  // its place when a carry adds one: the wheel turns the digit under the pointer.
+  text1_ = make(L"EDIT", " ", box | ES_READONLY | ES_RIGHT, kText1, WS_EX_CLIENTEDGE);
   text2_ = make(L"EDIT", " ", box | ES_READONLY, kText2, WS_EX_CLIENTEDGE);
   text3_ = make(L"EDIT", "3500", box, kText3, WS_EX_CLIENTEDGE);
   command1_ = make(L"BUTTON", "f1", WS_TABSTOP | BS_PUSHBUTTON, kCommand1);
@@ -219,6 +231,7 @@ void NativeForm::BuildControls() {
   sliderHigh_ = SliderPosition(kMaxRequestKHz);
   SetWindowSubclass(hScroll1_, &NativeForm::SliderProc, kSliderSubclass,
                     reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(text1_, &NativeForm::ReadoutProc, kReadoutSubclass, reinterpret_cast<DWORD_PTR>(this));
 
   // The status band's tooltip: the full text, several lines.
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
@@ -265,7 +278,8 @@ void NativeForm::Layout(UINT dpi) {
                  reinterpret_cast<WPARAM>(p.id == kStatusLine ? statusFont_ : font_), TRUE);
   }
   SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scaled(480));
-  FitReadout();
+  FitReadout(text1_, requestedFont_);
+  FitReadout(text2_, readoutFont_);
 }
 
 void NativeForm::Show(int showCommand) {
@@ -280,6 +294,7 @@ bool NativeForm::PreTranslate(MSG& message) {
   const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   if (calibration_ && root == calibration_->window()) return calibration_->PreTranslate(message);
   if (mapping_ && root == mapping_->window()) return mapping_->PreTranslate(message);
+  if (memory_ && root == memory_->window()) return memory_->PreTranslate(message);
   if (root != window_) return false;
   if (TranslateAcceleratorW(window_, accelerators_, &message)) return true;
   // Enter and Escape do nothing here, as on Linux (a push button that has
@@ -322,6 +337,10 @@ LRESULT NativeForm::Handle(UINT message, WPARAM w, LPARAM l) {
     }
     case WM_CONTEXTMENU:
       ShowMenu(l);
+      return 0;
+    case WM_MOUSEWHEEL:
+      // From whichever control has the focus; the panel turns what is under the pointer.
+      Wheel(w, l);
       return 0;
     case WM_TIMER:
       if (w == kSlowTimer) {
@@ -381,6 +400,12 @@ void NativeForm::Command(int id, int code) {
     case kCalibrate:
       panel_->CalibrateRequested();
       break;
+    case kStoreMemory:
+      panel_->StoreMemoryRequested();
+      break;
+    case kDeleteMemory:
+      panel_->DeleteMemoryRequested();
+      break;
     case kMapping:
       panel_->MappingRequested();
       break;
@@ -396,6 +421,9 @@ void NativeForm::Command(int id, int code) {
     default:
       if (id >= kPortEntry && id < kPortEntryEnd) {
         panel_->PortChosen(static_cast<std::size_t>(id - kPortEntry));
+      }
+      if (id >= kMemoryEntry && id < kMemoryEntryEnd) {
+        panel_->MemoryChosen(static_cast<std::size_t>(id - kMemoryEntry));
       }
       break;  // IDOK and IDCANCEL from the dialog keys: nothing, as on Linux
   }
@@ -451,12 +479,9 @@ LRESULT CALLBACK NativeForm::SliderProc(HWND slider, UINT message, WPARAM w, LPA
     case WM_KEYDOWN:
       if (form->SliderKey(w)) return 0;
       break;
-    case WM_MOUSEWHEEL: {
-      const int notches = GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA;
-      const int step = std::clamp(notches * kWheelStepKHz, -kLargeStepKHz, kLargeStepKHz);
-      form->MoveSlider(form->sliderPosition_ + step);
+    case WM_MOUSEWHEEL:
+      form->Wheel(w, l);
       return 0;
-    }
     case WM_CONTEXTMENU:
       // The slider has no menu of its own: the window's opens.
       form->ShowMenu(l);
@@ -467,12 +492,88 @@ LRESULT CALLBACK NativeForm::SliderProc(HWND slider, UINT message, WPARAM w, LPA
   return DefSubclassProc(slider, message, w, l);
 }
 
+// An edit control keeps the wheel to itself (it would scroll its lines);
+// over Text1 it turns the digit under the pointer.
+LRESULT CALLBACK NativeForm::ReadoutProc(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+                                         DWORD_PTR data) {
+  if (message == WM_MOUSEWHEEL) {
+    reinterpret_cast<NativeForm*>(data)->Wheel(w, l);
+    return 0;
+  }
+  return DefSubclassProc(box, message, w, l);
+}
+
 void NativeForm::MoveSlider(int position) {
   position = std::clamp(position, sliderLow_, sliderHigh_);
   SetScrollPos(hScroll1_, SB_CTL, position, TRUE);
   if (position == sliderPosition_) return;
   sliderPosition_ = position;
   if (panel_) panel_->SliderMoved(SliderKHz(position));
+}
+
+// The wheel reaches the control with the focus (or its parent, this
+// window), wherever the pointer is: it goes to the control under the
+// pointer, in whole notches and parts of one (WHEEL_DELTA, 120, a notch).
+void NativeForm::Wheel(WPARAM w, LPARAM l) {
+  if (!panel_) return;
+  POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+  ScreenToClient(window_, &at);
+  const HWND under = ChildWindowFromPointEx(window_, at, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+  const int delta = GET_WHEEL_DELTA_WPARAM(w);
+  if (under == hScroll1_) {
+    panel_->WheelOverSlider(delta, (GET_KEYSTATE_WPARAM(w) & MK_CONTROL) != 0);
+  } else if (under == text1_) {
+    MapWindowPoints(window_, text1_, &at, 1);
+    panel_->WheelOverReadout(delta, ReadoutCharacterAt(at));
+  } else {
+    panel_->WheelLeft();
+  }
+}
+
+// The character of Text1 under `client` (its own coordinates), as
+// ReadoutCellAt counts them: the first character's place from the edit
+// control, the others' from the widths of the text before them in its font.
+int NativeForm::ReadoutCharacterAt(POINT client) const {
+  const std::wstring text = Wide(Text(text1_));
+  const LRESULT first = SendMessageW(text1_, EM_POSFROMCHAR, 0, 0);
+  const int start = first == -1 ? 0 : static_cast<short>(LOWORD(first));
+  HDC dc = GetDC(text1_);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(text1_, WM_GETFONT, 0, 0));
+  const HGDIOBJ before = SelectObject(dc, font != nullptr ? font : font_);
+  std::vector<int> edges;
+  SIZE size{};
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(i), &size);
+    edges.push_back(start + (i == 0 ? 0 : static_cast<int>(size.cx)));
+  }
+  GetTextExtentPoint32W(dc, L"0", 1, &size);
+  SelectObject(dc, before);
+  ReleaseDC(text1_, dc);
+  return ReadoutCellAt(edges, static_cast<int>(size.cx), client.x);
+}
+
+// The memories' entries, when the panel offers them (with a settings file):
+// after a separator the submenu "Speicher" (greyed while empty) and the
+// entries that store and delete one.
+void NativeForm::AppendMemories(HMENU menu) {
+  if (menuChoices_.memoryMenu.empty()) return;
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  HMENU memories = CreatePopupMenu();  // destroyed with `menu`
+  const std::size_t shown =
+      std::min<std::size_t>(menuChoices_.memories.size(), kMemoryEntryEnd - kMemoryEntry);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const MenuChoices::Entry& entry = menuChoices_.memories[i];
+    AppendMenuW(memories, MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED),
+                static_cast<UINT_PTR>(kMemoryEntry + static_cast<int>(i)), MenuText(entry.text).c_str());
+  }
+  AppendMenuW(menu, MF_POPUP | (shown == 0 ? MF_GRAYED : MF_ENABLED), reinterpret_cast<UINT_PTR>(memories),
+              MenuText(menuChoices_.memoryMenu).c_str());
+  for (const auto& [entry, id] : {std::pair{&menuChoices_.storeMemory, kStoreMemory},
+                                  std::pair{&menuChoices_.deleteMemory, kDeleteMemory}}) {
+    if (!*entry) continue;
+    AppendMenuW(menu, MF_STRING | ((*entry)->enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(id),
+                MenuText((*entry)->text).c_str());
+  }
 }
 
 // `where` in screen coordinates, or -1 from the keyboard: then under the
@@ -495,6 +596,7 @@ void NativeForm::ShowMenu(LPARAM where) {
   AppendMenuW(menu, MF_STRING, kCalibrate, calibrate.c_str());
   AppendMenuW(menu, MF_STRING | (fine_ ? MF_CHECKED : MF_UNCHECKED), kFineTuning, fine.c_str());
   AppendMenuW(menu, MF_STRING, kMapping, mapping.c_str());
+  AppendMemories(menu);
   // In the window's menu only what the panel offers.
   if (!menuChoices_.ports.empty() || menuChoices_.remote) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   if (!menuChoices_.ports.empty()) {
@@ -545,14 +647,15 @@ std::string NativeForm::Text(HWND control) const {
   return Utf8FromWide(text);
 }
 
-// Text2 keeps its width; a readout too wide for it gets a smaller font.
-void NativeForm::FitReadout() {
-  if (text2_ == nullptr || font_ == nullptr) return;
-  const std::wstring text = Wide(Text(text2_));
+// The readouts keep their width; a readout too wide for it gets a smaller
+// font, kept in `smallerFont` while it is used.
+void NativeForm::FitReadout(HWND box, HFONT& smallerFont) {
+  if (box == nullptr || font_ == nullptr) return;
+  const std::wstring text = Wide(Text(box));
   RECT room{};
-  SendMessageW(text2_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+  SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
   const int available = room.right - room.left;
-  HDC dc = GetDC(text2_);
+  HDC dc = GetDC(box);
   HFONT chosen = font_;
   HFONT smaller = nullptr;
   const HGDIOBJ before = SelectObject(dc, font_);
@@ -568,11 +671,11 @@ void NativeForm::FitReadout() {
     chosen = smaller;
   }
   SelectObject(dc, before);
-  ReleaseDC(text2_, dc);
-  SendMessageW(text2_, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
-  if (readoutFont_ != nullptr && readoutFont_ != chosen) DeleteObject(readoutFont_);
-  readoutFont_ = smaller;
-  SendMessageW(text2_, EM_SETSEL, 0, 0);  // the first digits in view
+  ReleaseDC(box, dc);
+  SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
+  if (smallerFont != nullptr && smallerFont != chosen) DeleteObject(smallerFont);
+  smallerFont = smaller;
+  SendMessageW(box, EM_SETSEL, 0, 0);  // the first digits in view
 }
 
 void NativeForm::ShowSlider(KHz khz) {
@@ -605,7 +708,8 @@ void NativeForm::ShowSliderRange(KHz low, KHz high, const std::string& lowLabel,
 void NativeForm::ShowReadouts(const std::string& requested, const std::string& achieved) {
   SetText(text1_, requested);
   SetText(text2_, achieved);
-  FitReadout();
+  FitReadout(text1_, requestedFont_);  // fine tuning's "30000,000" is wider than whole kHz
+  FitReadout(text2_, readoutFont_);
 }
 
 void NativeForm::ShowPreset(int button, const std::string& text) {
@@ -657,6 +761,12 @@ void NativeForm::OpenMapping(const MappingOffer& offer) {
         return panel_->EnterMapping(offset, multiplier);
       },
       [this] { poster_->Post([this] { mapping_.reset(); }); });
+}
+
+void NativeForm::OpenMemory(const MemoryOffer& offer) {
+  memory_ = std::make_unique<MemoryWindow>(
+      window_, offer, dpi_, font_, [this](const std::string& name) { return panel_->EnterMemory(name); },
+      [this] { poster_->Post([this] { memory_.reset(); }); });
 }
 
 void NativeForm::OpenCalibration(const CalibrationOffer& offer) {
@@ -716,6 +826,12 @@ bool NativeForm::BandOverflows(const std::string& band) const {
   SelectObject(dc, before);
   ReleaseDC(statusLine_, dc);
   return needed.bottom - needed.top > room.bottom - room.top;
+}
+
+std::string NativeForm::DecimalPoint() const {
+  wchar_t point[8] = {};
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, point, 8) <= 1) return ".";
+  return Utf8FromWide(point);
 }
 
 RemoteTuning& NativeForm::remoteTuning() { return *panel_; }

@@ -16,6 +16,7 @@ namespace ics307 {
 
 class CalibrationWindow;
 class MappingWindow;
+class MemoryWindow;
 class LinePort;
 class MessagePoster;
 class Panel;
@@ -40,11 +41,14 @@ class Panel;
 //
 // Keys: Tab / Shift+Tab walk the controls in that order; on the slider Left
 // and Down lower it by 1 kHz, Right and Up raise it, Page Up / Page Down by
-// 10 kHz, Home / End to its ends; Ctrl+K opens the calibration anywhere in
+// 10 kHz, Home / End to its ends; the wheel over it moves it 1 kHz a notch
+// (10 kHz with Ctrl), over Text1 turns the digit under the pointer; Ctrl+K opens the calibration anywhere in
 // the window; Enter and Escape do nothing in it. A dragged thumb retunes once,
 // where it is let go. The context menu (right click, Shift+F10 or the menu
 // key) holds "Kalibrieren …", the check "Feinabstimmung" and
-// "Frequenzumsetzung …" (the MappingWindow), and with the
+// "Frequenzumsetzung …" (the MappingWindow), with a settings file the
+// memories ("Speicher", "Aktuelle Frequenz speichern …" and "Speicher
+// löschen …", the MemoryWindow), and with the
 // setup's connections, after a separator, the submenu "Serieller Anschluss"
 // (the machine's ports and "Emulierter Chip", listed afresh as the menu
 // opens) and the check "Fernsteuerung (…)".
@@ -81,6 +85,8 @@ class NativeForm : private PanelView {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
   static LRESULT CALLBACK SliderProc(HWND slider, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
                                      DWORD_PTR form);
+  static LRESULT CALLBACK ReadoutProc(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                                      DWORD_PTR form);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void BuildControls();
   void Layout(UINT dpi);
@@ -88,11 +94,14 @@ class NativeForm : private PanelView {
   void Scrolled(int code);
   bool SliderKey(WPARAM key);
   void MoveSlider(int position);
+  void Wheel(WPARAM w, LPARAM l);
+  int ReadoutCharacterAt(POINT client) const;
   void ShowMenu(LPARAM where);
+  void AppendMemories(HMENU menu);
   HWND PresetBox(int button) const;
   void SetText(HWND control, const std::string& utf8);
   std::string Text(HWND control) const;
-  void FitReadout();
+  void FitReadout(HWND box, HFONT& smallerFont);
   int Scaled(int pixelsAt96) const;
 
   // What the panel shows through this window.
@@ -110,11 +119,13 @@ class NativeForm : private PanelView {
   void StartSettingsTimer(std::chrono::milliseconds after) override;
   void OpenCalibration(const CalibrationOffer& offer) override;
   void OpenMapping(const MappingOffer& offer) override;
+  void OpenMemory(const MemoryOffer& offer) override;
   void ShowMenuChoices(const MenuChoices& choices) override;
   int TextWidth(const std::string& text) const override;
   BandRoom Band() const override;
   std::string Elided(const std::string& text, Elision where, int width) const override;
   bool BandOverflows(const std::string& band) const override;
+  std::string DecimalPoint() const override;
 
   HWND window_ = nullptr;
   HWND hScroll1_ = nullptr;
@@ -135,6 +146,7 @@ class NativeForm : private PanelView {
   HFONT font_ = nullptr;        // the controls' font at the window's DPI
   HFONT statusFont_ = nullptr;  // the status band's smaller one
   HFONT readoutFont_ = nullptr; // Text2's, when its readout needs a smaller one
+  HFONT requestedFont_ = nullptr; // Text1's, likewise
   HBRUSH rejectedBrush_ = nullptr;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   int sliderPosition_ = 0;  // HScroll1's, whole kHz
@@ -149,6 +161,7 @@ class NativeForm : private PanelView {
 
   std::unique_ptr<CalibrationWindow> calibration_;
   std::unique_ptr<MappingWindow> mapping_;
+  std::unique_ptr<MemoryWindow> memory_;
   std::unique_ptr<MessagePoster> poster_;  // outlives the panel, whose engine posts through it
   std::unique_ptr<Panel> panel_;
   StatusListener statusListener_;

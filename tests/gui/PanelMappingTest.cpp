@@ -93,7 +93,7 @@ TEST(PanelMapping, TheSliderRunsOverTheDialRangeAndF1ProgramsTheMappedWord) {
       // "kHz Soll" the dial, "kHz Ausgang Cl2" the chip's CLK2, the status the dial achieved.
       const TunedDial tuned = std::get<TunedDial>(TuneDial(dial, row.mapping, TuningMode{20000.0, fine}));
       EXPECT_EQ(tuned.clk2.requestHz, clk2);
-      EXPECT_EQ(rig.view.requested, row.f1);
+      EXPECT_EQ(rig.view.requested, fine ? row.f1 + ".000" : row.f1);  // fine: to the Hz
       EXPECT_EQ(rig.view.achieved, tuned.clk2.achievedReadout);
       EXPECT_TRUE(Contains(rig.view.band, "Skala" + tuned.achievedReadout + " kHz")) << rig.view.band;
       EXPECT_TRUE(Contains(rig.view.full, "Skala erreicht" + tuned.achievedReadout + " kHz")) << rig.view.full;

@@ -74,8 +74,10 @@ class RecordingView : public PanelView {
   KHz low{2000}, high{30000};
   std::string lowLabel = "2 MHz", highLabel = "30 MHz";
   int rangeShown = 0;
+  std::optional<MemoryOffer> memoryOffer;  // the memory dialog last opened
   std::optional<MenuChoices> menu;  // the menu's ports and remote control as last shown
   int bandWidth = 1000;  // characters
+  std::string decimalPoint = ".";  // the locale's
 
   void ShowSlider(KHz khz) override {
     slider = khz;
@@ -102,6 +104,7 @@ class RecordingView : public PanelView {
   void StartSettingsTimer(std::chrono::milliseconds after) override { settingsTimer = after; }
   void OpenCalibration(const CalibrationOffer& o) override { offer = o; }
   void OpenMapping(const MappingOffer& o) override { mappingOffer = o; }
+  void OpenMemory(const MemoryOffer& o) override { memoryOffer = o; }
   void ShowSliderRange(KHz l, KHz h, const std::string& lLabel, const std::string& hLabel) override {
     low = l;
     high = h;
@@ -111,6 +114,7 @@ class RecordingView : public PanelView {
   }
   void ShowMenuChoices(const MenuChoices& m) override { menu = m; }
   BandRoom Band() const override { return {bandWidth, 10, 0}; }
+  std::string DecimalPoint() const override { return decimalPoint; }
 };
 
 // A settings file in a folder of its own, gone with the test.

@@ -52,6 +52,7 @@ TEST(ShownText, TheDefaultViewElidesByCharacters) {
     void StartSettingsTimer(std::chrono::milliseconds) override {}
     void OpenCalibration(const CalibrationOffer&) override {}
     void OpenMapping(const MappingOffer&) override {}
+    void OpenMemory(const MemoryOffer&) override {}
     void ShowSliderRange(KHz, KHz, const std::string&, const std::string&) override {}
     void ShowMenuChoices(const MenuChoices&) override {}
   } view;

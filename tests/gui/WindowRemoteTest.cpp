@@ -130,6 +130,7 @@ class DeskWindow : public RemoteTuning, private PanelView {
   void StartSettingsTimer(std::chrono::milliseconds) override {}
   void OpenCalibration(const CalibrationOffer&) override {}
   void OpenMapping(const MappingOffer&) override {}
+  void OpenMemory(const MemoryOffer&) override {}
   void ShowSliderRange(KHz, KHz, const std::string&, const std::string&) override {}
   void ShowMenuChoices(const MenuChoices&) override {}
   BandRoom Band() const override { return {1000, 10, 0}; }

@@ -10,6 +10,12 @@
 #   - slider keys (Right, End, Home, Page Up / Down) program the chip;
 #   - a click on f1, the focus order (Tab, Shift+Tab), a typed preset and
 #     the space bar on f1 / f2;
+#   - wheel notches over the slider (1 kHz, with Ctrl 10 kHz) and over each
+#     digit of "kHz Soll" (found by its dark pixels) program the expected
+#     words;
+#   - "Aktuelle Frequenz speichern …" from the keyboard stores the request
+#     (a bad name explained in the dialog), and the memory chosen from
+#     "Speicher" programs its word;
 #   - a bad preset is refused: the status says why, the chip keeps its
 #     frequency, the box is marked until it is edited;
 #   - a dragged thumb retunes where it is let go, not on the way;
@@ -96,7 +102,12 @@ ended() { ! kill -0 "$window_pid" 2>/dev/null; }
 slider_at() { [ "$(slider_khz)" = "$1" ]; }
 slider_moved_from() { [ "$(slider_khz)" != "$1" ]; }
 # The slider's value as the window's remote control answers it, kHz.
-slider_khz() {
+# The request in Hz, as the remote control answers "f".
+request_hz() { echo $(( $(slider_khz_hz) )); }
+request_is() { [ "$(request_hz)" = "$1" ]; }
+request_not() { [ "$(request_hz)" != "$1" ]; }
+slider_khz() { echo $(( $(slider_khz_hz) / 1000 )); }
+slider_khz_hz() {
   python3 - "$port" <<'PY'
 import socket, sys
 with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=30) as s:
@@ -107,7 +118,7 @@ with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=30) as s:
         if not chunk:
             break
         data += chunk
-print(int(data.split()[0]) // 1000)
+print(int(data.split()[0]))
 PY
 }
 
@@ -194,6 +205,80 @@ click_at $(middle 1920 2520 735 375)
 wait_until status_says "Emulierter Chip: liefert 3500 kHz an CLK2." || fail "a click on f1 did not retune"
 echo "f1 click: 3500 kHz"
 
+# The wheel: over HScroll1 (its middle at pixel 240, 52) a notch is 1 kHz,
+# with Ctrl 10 kHz; wine hands it to the control with the focus, the window
+# to the one under the pointer.
+xdotool mousemove --window "$wid" 240 52
+xdotool click --repeat 11 --delay 50 4
+wait_until request_is 3511000 || fail "11 notches over the slider did not reach 3511 kHz: $(request_hz)"
+wait_until status_says "liefert 3511.1 kHz an CLK2." || fail "3511 kHz was not programmed"
+xdotool keydown ctrl click 4 keyup ctrl
+wait_until request_is 3521000 || fail "Ctrl and a notch did not reach 3521 kHz: $(request_hz)"
+wait_until status_says "liefert 3521.7 kHz an CLK2." || fail "3521 kHz was not programmed"
+xdotool click 5
+wait_until request_is 3520000 || fail "a notch down did not reach 3520 kHz: $(request_hz)"
+xdotool click 4
+wait_until request_is 3521000 || fail "a notch up did not return to 3521 kHz: $(request_hz)"
+echo "slider wheel: 1 kHz a notch, 10 kHz with Ctrl"
+
+# Over Text1 (720, 1560 twips, 855 x 375: pixels 48..104 x 104..128) a
+# notch turns the digit under the pointer: at every other column of its
+# text ("3521", to the right), from the right, the kHz, 10-kHz, 100-kHz and
+# MHz digits in turn.
+read -r ink_left ink_right < <(python3 "$here/x11_window.py" ink "$wid" 51 108 51 17) ||
+  fail "no text found in Text1"
+digits=""
+for x in $(seq "$ink_right" -2 "$ink_left"); do
+  xdotool mousemove --window "$wid" "$x" 116 click 4
+  wait_until request_not 3521000 || fail "a notch at x $x turned nothing"
+  changed=$(( $(request_hz) - 3521000 ))
+  xdotool click 5
+  wait_until request_is 3521000 || fail "a notch back at x $x did not return: $(request_hz)"
+  case "$digits" in *" $changed") ;; *) digits="$digits $changed" ;; esac
+done
+[ "$digits" = " 1000 10000 100000 1000000" ] ||
+  fail "the digits of \"3521\" from the right turned by (Hz):$digits"
+xdotool mousemove --window "$wid" "$ink_right" 116 click --repeat 2 --delay 50 4
+wait_until request_is 3523000 || fail "two notches over the kHz digit did not reach 3523 kHz: $(request_hz)"
+wait_until status_says "liefert 3523.8 kHz an CLK2." || fail "3523 kHz was not programmed"
+echo "readout digits from the right turn by (Hz):$digits; two notches on the kHz digit: 3523 kHz"
+
+# The memories from the keyboard: Shift+F10, Down past "Kalibrieren …",
+# "Feinabstimmung", "Frequenzumsetzung …" and the greyed "Speicher" to
+# "Aktuelle Frequenz speichern …"; its dialog refuses a bad name and stores
+# a good one. Then, elsewhere, "Speicher" and its first entry.
+xdotool windowfocus --sync "$wid"
+xdotool key shift+F10
+wait_until menu_open || fail "Shift+F10 opened no menu"
+xdotool key Down Down Down Down Down Return
+wait_until shown "Aktuelle Frequenz speichern" || fail "the menu did not open \"Aktuelle Frequenz speichern …\""
+dialog=$(xdotool search --onlyvisible --name "^Aktuelle Frequenz speichern\$" | head -n1)
+dialog_height() { xwininfo -id "$dialog" | awk '/Height:/ {print $2}'; }
+before=$(dialog_height)
+dialog_grown() { [ "$(dialog_height)" -gt "$before" ]; }
+xdotool windowfocus --sync "$dialog"
+xdotool type "80 m"
+xdotool key Return
+wait_until dialog_grown || fail "a bad name did not grow the dialog with its explanation"
+shown "Aktuelle Frequenz speichern" || fail "a bad name closed the dialog"
+xdotool key ctrl+a BackSpace BackSpace BackSpace BackSpace
+xdotool type "cw80"
+xdotool key Return
+wait_until status_says "Speicher „cw80“: 3523 kHz gespeichert." || fail "the memory was not stored"
+wait_until gone "Aktuelle Frequenz speichern" || fail "the dialog stayed open"
+xdotool windowfocus --sync "$wid"
+xdotool mousemove --window "$wid" 240 52 click --repeat 3 --delay 50 5
+wait_until request_is 3520000 || fail "three notches down did not reach 3520 kHz: $(request_hz)"
+xdotool key shift+F10
+wait_until menu_open || fail "Shift+F10 opened no menu"
+xdotool key Down Down Down Down Right Return
+wait_until request_is 3523000 || fail "the memory chosen did not tune to 3523 kHz: $(request_hz)"
+wait_until status_says "liefert 3523.8 kHz an CLK2." || fail "the memory's word was not programmed"
+echo "memory stored from the keyboard and chosen from \"Speicher\": 3523 kHz"
+# Back to f1, where the focus order below starts.
+click_at $(middle 1920 2520 735 375)
+wait_until status_says "liefert 3500 kHz an CLK2." || fail "a click on f1 did not retune"
+
 # The focus order: from f1 back to the slider (Text3, Text2, Text1, HScroll1),
 # then forward to Text3; a typed preset, Tab to f1 and the space bar.
 xdotool key shift+Tab shift+Tab shift+Tab shift+Tab Page_Up
@@ -211,7 +296,7 @@ xdotool key shift+Tab shift+Tab shift+Tab End BackSpace BackSpace BackSpace Back
 xdotool type abc
 pixel_is 100 172 ffffff || fail "the preset box is not white before: $(pixel 100 172)"
 xdotool key Tab space
-wait_until status_says "f1: „abc“ ist keine Zahl." || fail "the bad preset was not refused"
+wait_until status_says "f1: „abc“ ist keine Zahl und kein Speicher." || fail "the bad preset was not refused"
 status_says "liefert 7000 kHz an CLK2." || fail "a refused preset changed the chip"
 [ "$(slider_khz)" = 7000 ] || fail "a refused preset moved the slider to $(slider_khz)"
 wait_until pixel_is 100 172 ffd0d0 || fail "the refused preset is not marked: $(pixel 100 172)"
@@ -221,17 +306,18 @@ echo "bad preset: refused, marked until edited, chip and slider kept"
 
 # The context menu from the keyboard and with the right button.
 # Up from no choice, or from the first one under the pointer, is the last
-# entry, "Fernsteuerung (…)"; three more up, past "Serieller Anschluss",
-# the separator and "Frequenzumsetzung …", is "Feinabstimmung".
+# entry, "Fernsteuerung (…)"; six more up, past "Serieller Anschluss",
+# "Speicher löschen …", "Aktuelle Frequenz speichern …", "Speicher" and
+# "Frequenzumsetzung …" (separators are skipped), is "Feinabstimmung".
 xdotool key Tab shift+F10
 wait_until menu_open || fail "Shift+F10 opened no menu"
-xdotool key Up Up Up Up Return
+xdotool key Up Up Up Up Up Up Up Return
 wait_until status_says "liefert 7000.000 kHz an CLK2." || fail "\"Feinabstimmung\" did not switch fine tuning on"
 wait_until menu_closed || fail "the menu stayed open"
 # An empty spot between the slider and the readouts.
 click_at 200 85 3
 wait_until menu_open || fail "a right click opened no menu"
-xdotool key Up Up Up Up Return
+xdotool key Up Up Up Up Up Up Up Return
 wait_until status_says "liefert 7000 kHz an CLK2." || fail "\"Feinabstimmung\" did not switch fine tuning off"
 echo "context menu: Shift+F10 and right click toggle Feinabstimmung"
 
@@ -476,7 +562,8 @@ status_says "Skala erreicht 7512 kHz" || fail "End: the status line does not nam
 echo "stored mapping: f1 programs CLK2 13952 kHz for the dial 3500 kHz, End the dial 7512 kHz"
 xdotool key shift+F10
 wait_until menu_open || fail "Shift+F10 opened no menu on the mapped window"
-xdotool key Up Up Up Return
+# Six up from no choice, past the memories' three entries, is "Frequenzumsetzung …".
+xdotool key Up Up Up Up Up Up Return
 wait_until shown "Frequenzumsetzung" || fail "\"Frequenzumsetzung …\" opened no dialog"
 dialog=$(xdotool search --onlyvisible --name "^Frequenzumsetzung\$" | head -n1)
 before=$(height)

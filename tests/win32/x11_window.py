@@ -4,6 +4,9 @@ ImageMagick or xwd:
 
   x11_window.py png WINDOW FILE.png      the window's contents as a PNG
   x11_window.py pixel WINDOW X Y         one pixel as rrggbb (hex)
+  x11_window.py ink WINDOW X Y W H       the first and last column of the
+                                         rectangle holding a dark pixel (text
+                                         drawn there), window coordinates
 
 WINDOW is an X window id (decimal or 0x...). Standard library only (ctypes,
 zlib); 24- and 32-bit TrueColor screens, as Xvfb's.
@@ -88,6 +91,22 @@ def main():
         if not image:
             sys.exit("x11_window: cannot read the pixel")
         print("%06x" % (x.XGetPixel(image, 0, 0) & 0xFFFFFF))
+    elif len(sys.argv) == 7 and sys.argv[1] == "ink":
+        left, top, width, height = (int(a) for a in sys.argv[3:7])
+        x, display = open_x()
+        image = x.XGetImage(display, int(sys.argv[2], 0), left, top, width, height, ALL_PLANES,
+                            ZPIXMAP)
+        if not image:
+            sys.exit("x11_window: cannot read the rectangle")
+
+        def dark(v):
+            return ((v >> 16) & 255) + ((v >> 8) & 255) + (v & 255) < 3 * 100
+
+        columns = [col for col in range(width)
+                   if any(dark(x.XGetPixel(image, col, row)) for row in range(height))]
+        if not columns:
+            sys.exit("x11_window: no text in the rectangle")
+        print(left + columns[0], left + columns[-1])
     else:
         sys.exit(__doc__)
 

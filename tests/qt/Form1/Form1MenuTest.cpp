@@ -161,17 +161,21 @@ void Form1MenuTest::initTestCase() { QVERIFY(pty_.ok()); }
 void Form1MenuTest::theMenuHoldsThePortsAndTheRemoteControl() {
   MenuWindow w(pty_.slavePath());
   const QList<QAction*> actions = w.form->actions();
-  QCOMPARE(actions.size(), 6);
+  QCOMPARE(actions.size(), 10);
   QCOMPARE(actions[0]->text(), QStringLiteral("Kalibrieren …"));
   QCOMPARE(actions[1]->text(), QStringLiteral("Feinabstimmung"));
   QCOMPARE(actions[2]->text(), QStringLiteral("Frequenzumsetzung …"));
   QVERIFY(actions[3]->isSeparator());
-  QCOMPARE(actions[4], w.portMenu()->menuAction());
-  QCOMPARE(actions[4]->text(), QStringLiteral("Serieller Anschluss"));
-  QCOMPARE(actions[5], w.remoteAction());
-  QCOMPARE(actions[5]->text(), QStringLiteral("Fernsteuerung (127.0.0.1:0)"));
-  QVERIFY(actions[5]->isCheckable());
-  QVERIFY(!actions[5]->isChecked());
+  QCOMPARE(actions[4]->text(), QStringLiteral("Speicher"));
+  QCOMPARE(actions[5]->text(), QStringLiteral("Aktuelle Frequenz speichern …"));
+  QCOMPARE(actions[6]->text(), QStringLiteral("Speicher löschen …"));
+  QVERIFY(actions[7]->isSeparator());
+  QCOMPARE(actions[8], w.portMenu()->menuAction());
+  QCOMPARE(actions[8]->text(), QStringLiteral("Serieller Anschluss"));
+  QCOMPARE(actions[9], w.remoteAction());
+  QCOMPARE(actions[9]->text(), QStringLiteral("Fernsteuerung (127.0.0.1:0)"));
+  QVERIFY(actions[9]->isCheckable());
+  QVERIFY(!actions[9]->isChecked());
 
   const QList<QAction*> entries = w.OpenPortMenu();
   QCOMPARE(entries.size(), 2);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <QAction>
+#include <QMenu>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -113,7 +114,7 @@ void Form1SettingsTest::contextMenuHoldsCalibrationAndFineTuning() {
   WindowWithSettings w(File());
   QCOMPARE(w.form->contextMenuPolicy(), Qt::ActionsContextMenu);
   const QList<QAction*> actions = w.form->actions();
-  QCOMPARE(actions.size(), 3);
+  QCOMPARE(actions.size(), 7);
   QCOMPARE(actions[0]->text(), QStringLiteral("Kalibrieren …"));
   QCOMPARE(actions[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
   QCOMPARE(actions[1]->text(), QStringLiteral("Feinabstimmung"));
@@ -121,6 +122,15 @@ void Form1SettingsTest::contextMenuHoldsCalibrationAndFineTuning() {
   QVERIFY(!actions[1]->isChecked());  // first start: the default search
   QCOMPARE(actions[2]->text(), QStringLiteral("Frequenzumsetzung …"));
   QVERIFY(!actions[2]->isCheckable());
+  // With a settings file, the memories: none stored yet.
+  QVERIFY(actions[3]->isSeparator());
+  QCOMPARE(actions[4]->text(), QStringLiteral("Speicher"));
+  QVERIFY(actions[4]->menu() != nullptr);
+  QVERIFY(!actions[4]->isEnabled());
+  QCOMPARE(actions[5]->text(), QStringLiteral("Aktuelle Frequenz speichern …"));
+  QVERIFY(actions[5]->isEnabled());
+  QCOMPARE(actions[6]->text(), QStringLiteral("Speicher löschen …"));
+  QVERIFY(!actions[6]->isEnabled());
   QCOMPARE(w.text("Text3"), QStringLiteral("3500"));
   QCOMPARE(w.text("Text4"), QStringLiteral("7000"));
 }
@@ -150,7 +160,7 @@ void Form1SettingsTest::fineTuningShowsTheHzAndIsRemembered() {
     QVERIFY(Reread().fine());
     QCOMPARE(w.chip.latchCount(), 0);  // nothing was sent before, nothing now
     w.click("Command2");
-    QCOMPARE(w.text("Text1"), QStringLiteral("7000"));
+    QCOMPARE(w.text("Text1"), QStringLiteral("7000.000"));
     QCOMPARE(w.text("Text2"), QStringLiteral(" 7000.000"));
     QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(FineWordFor(7000)));
     QCOMPARE(w.form->statusText(), QStringLiteral("Emulierter Chip: liefert 7000.000 kHz an CLK2."));
