@@ -62,6 +62,18 @@ UserSettings::UserSettings(const std::string& filePath, bool createFolder)
 
 std::string UserSettings::filePath() const { return store_.path(); }
 
+void UserSettings::Refresh() {
+  if (problem_) return;
+  auto loaded = store_.Load();
+  if (auto* problem = std::get_if<SettingsProblem>(&loaded)) {
+    problem_ = std::move(*problem);
+    pending_.clear();
+    return;
+  }
+  document_ = std::get<IniDocument>(std::move(loaded));
+  for (const Edit& edit : pending_) edit(document_);
+}
+
 const IniValue* UserSettings::Find(std::string_view group, std::string_view key) const {
   return document_.Find(group, key);
 }

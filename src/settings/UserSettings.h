@@ -24,10 +24,10 @@ namespace ics307 {
 // presets, its serial port and whether its remote control is on, the last
 // frequency this tool programmed, the dial mapping and the user's memories.
 //
-// The file is read once, when this object is made. A file that cannot be
-// used (no regular file at the path, or bytes that are no INI text) is
-// reported by problem(): every value then reads as never stored, and
-// nothing is ever written to it. Every Store re-reads the file under a lock
+// The file is read when this object is made, and again by Refresh. A file
+// that cannot be used (no regular file at the path, or bytes that are no
+// INI text) is reported by problem(): every value then reads as never
+// stored, and nothing is ever written to it. Every Store re-reads the file under a lock
 // just before it writes, so what another program stored meanwhile stays,
 // and says why when it could not write (SettingsFailure). A file whose owner
 // may not write it is read, and never written.
@@ -54,6 +54,15 @@ class UserSettings {
 
   // Why the file cannot be used; nothing when it can (or does not exist yet).
   const std::optional<SettingsProblem>& problem() const { return problem_; }
+
+  // Reads the file again, for what another program changed since (the
+  // command line storing a memory): every value then reads as the file
+  // holds it now, with the kept changes made on top. Takes no lock, so it
+  // never waits: a writer replaces the file whole. A file that cannot be
+  // used now is problem() from then on, as when a change finds it so: the
+  // kept changes are dropped and nothing is written. A file that could not
+  // be used before is not read again.
+  void Refresh();
 
   // The stored reference as written in the file, unchecked; empty when none.
   std::optional<std::string> referenceText() const;

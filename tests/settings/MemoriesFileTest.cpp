@@ -285,6 +285,83 @@ TEST_F(MemoriesFile, AChangeThatMustNotWaitIsKeptAndReadsAsMade) {
   EXPECT_EQ(ListOf(UserSettings(Ini().string()).memories()).entries(), expected);
 }
 
+// What another program stores or deletes while this one runs (the command
+// line beside the window) shows once this one refreshes, other values too.
+TEST_F(MemoriesFile, ARefreshSeesAnotherProgramsChanges) {
+  WriteBytes(Ini(), kThreeMemories);
+  UserSettings window(Ini().string());
+  UserSettings commandLine(Ini().string());
+  ASSERT_EQ(commandLine.StoreMemory(M("cw", 7030000)).kind, Kind::Added);
+  ASSERT_EQ(commandLine.DeleteMemory("FT8").kind, Kind::Deleted);
+  ASSERT_EQ(commandLine.StorePreset(1, "cw"), std::nullopt);
+  EXPECT_EQ(ListOf(window.memories()).entries(), ThreeMemories());  // as read when made
+
+  window.Refresh();
+  EXPECT_FALSE(window.problem());
+  EXPECT_EQ(ListOf(window.memories()).entries(),
+            (std::vector<Memory>{M("WSPR.40m", 7038601, true), M("ft8-80", 3573000), M("cw", 7030000)}));
+  EXPECT_EQ(window.presetText(1), "cw");
+
+  fs::remove(Ini());  // all gone: nothing stored
+  window.Refresh();
+  EXPECT_FALSE(window.problem());
+  EXPECT_TRUE(ListOf(window.memories()).entries().empty());
+  EXPECT_EQ(window.presetText(1), std::nullopt);
+}
+
+// Changes kept while another program held the lock stay on top of what the
+// refresh reads, are still kept, and are written after what it stored. The
+// refresh itself needs no lock.
+TEST_F(MemoriesFile, ARefreshKeepsTheChangesKeptForTheLock) {
+  WriteBytes(Ini(), kThreeMemories);
+  UserSettings window(Ini().string());
+  window.setWaitForLock(false);
+  UserSettings commandLine(Ini().string());
+  ASSERT_EQ(commandLine.StoreMemory(M("ssb", 7150000)).kind, Kind::Added);
+  settings_platform::LockAttempt other = settings_platform::LockFor(Ini(), 0ms);
+  ASSERT_EQ(other.outcome, settings_platform::LockAttempt::Outcome::Taken) << other.failure;
+  ASSERT_EQ(window.StoreMemory(M("cw", 7030000)).kind, Kind::Added);
+  ASSERT_EQ(window.DeleteMemory("ft8-80").kind, Kind::Deleted);
+  ASSERT_EQ(window.StoreFine(true), std::nullopt);
+  ASSERT_TRUE(window.pending());
+  const std::string before = ReadBytes(Ini());
+
+  window.Refresh();  // the lock still held
+  const std::vector<Memory> expected{M("ft8", 7074000), M("WSPR.40m", 7038601, true), M("ssb", 7150000),
+                                     M("cw", 7030000)};
+  EXPECT_EQ(ListOf(window.memories()).entries(), expected);
+  EXPECT_TRUE(window.fine());
+  EXPECT_TRUE(window.pending());
+  EXPECT_EQ(ReadBytes(Ini()), before);
+
+  other.lock.reset();
+  EXPECT_EQ(window.WritePending(), std::nullopt);
+  EXPECT_FALSE(window.pending());
+  const UserSettings reread(Ini().string());
+  EXPECT_EQ(ListOf(reread.memories()).entries(), expected);
+  EXPECT_TRUE(reread.fine());
+}
+
+// A file that turned into something that cannot be used is a problem from
+// the refresh on: no memories, and nothing is written over it.
+TEST_F(MemoriesFile, ARefreshThatFindsTheFileUnusableWritesNothing) {
+  WriteBytes(Ini(), kThreeMemories);
+  UserSettings window(Ini().string());
+  const std::string garbage = std::string("[memories]\n1\\name=ft8\n") + std::string(3, '\0');
+  WriteBytes(Ini(), garbage);
+  window.Refresh();
+  ASSERT_TRUE(window.problem());
+  EXPECT_EQ(window.problem()->reason, SettingsProblem::Reason::NulBytes);
+  EXPECT_TRUE(std::holds_alternative<std::string>(window.memories()));
+  EXPECT_EQ(window.StoreMemory(M("cw", 7030000)).kind, Kind::NotWritten);
+  EXPECT_NE(window.StorePreset(1, "cw"), std::nullopt);
+  EXPECT_EQ(ReadBytes(Ini()), garbage);
+
+  WriteBytes(Ini(), kThreeMemories);  // mended by hand: still not used by this one
+  window.Refresh();
+  EXPECT_TRUE(window.problem());
+}
+
 TEST_F(MemoriesFile, AFileThatCannotBeUsedHasNoMemoriesAndTakesNone) {
   fs::create_directory(Ini());
   UserSettings settings(Ini().string());
