@@ -875,8 +875,9 @@ void Panel::MenuOpening() {
     if (setup_.connections != nullptr) setup_.connections->Relist();
   });
   if (failure) notice_ = *failure;
-  ShowMenu();
-  if (failure) ShowStatus();
+  const bool hadSettings = Settings() != nullptr;
+  ShowMenu();  // the memories as the file holds them now
+  if (failure || (hadSettings && !Settings())) ShowStatus();
 }
 
 void Panel::PortChosen(std::size_t entry) {
@@ -944,11 +945,19 @@ void Panel::SwitchRemote(bool on) {
   if (const auto why = remote.Start()) remoteNote_ = RemoteUnavailableText(remote.address(), *why);
 }
 
-// The memories as stored; none without a usable settings file or when
-// they cannot be read.
-std::optional<MemoryList> Panel::Memories() const {
-  if (!Settings()) return std::nullopt;
-  MemoryReading reading = Settings()->memories();
+// The memories as the file holds them now: another program (the command
+// line) may have stored or deleted some since the window read it. None
+// without a usable settings file or when they cannot be read; a file that
+// has become unusable is shown as at the window's load, and used no more.
+std::optional<MemoryList> Panel::Memories() {
+  UserSettings* settings = Settings();
+  if (settings == nullptr) return std::nullopt;
+  settings->Refresh();
+  if (const auto& problem = settings->problem()) {
+    settingsNotice_ = StatusPart::Same(SettingsUnusableText(ShownName(settings->filePath()), *problem));
+    return std::nullopt;
+  }
+  MemoryReading reading = settings->memories();
   if (auto* list = std::get_if<MemoryList>(&reading)) return std::move(*list);
   return std::nullopt;
 }
@@ -1074,9 +1083,9 @@ void Panel::ShowMenu() {
   const auto failure = Guarded([this] {
     MenuChoices menu;
     shownMemories_.clear();
+    const std::optional<MemoryList> memories = Memories();
     if (Settings()) {
       menu.memoryMenu = MemoryMenuText();
-      const std::optional<MemoryList> memories = Memories();
       if (memories) {
         for (const Memory& m : memories->entries()) {
           menu.memories.push_back({MemoryEntryText(m), false, Range().Contains(m.value)});

@@ -116,16 +116,19 @@ class Panel : public RemoteTuning {
   void SlowTimerFired();
   void SettingsTimerFired();
   // The context menu's serial ports and remote control (PanelSetup's
-  // connections and remote). MenuOpening: the ports are about to be shown,
-  // list them afresh. PortChosen: entry `entry` of MenuChoices::ports; the
-  // old port is let go after its last transfer and the new one opened as at
-  // the window's load, with nothing sent until the next change.
-  // RemoteToggled: the server started or stopped. Both choices are remembered.
+  // connections and remote). MenuOpening: the menu or its ports are about
+  // to be shown, list them and the memories afresh. PortChosen: entry
+  // `entry` of MenuChoices::ports; the old port is let go after its last
+  // transfer and the new one opened as at the window's load, with nothing
+  // sent until the next change. RemoteToggled: the server started or
+  // stopped. Both choices are remembered.
   void MenuOpening();
   // The memories (with a settings file), each a dial frequency under the
-  // mapping. MemoryChosen: entry `entry` of MenuChoices::memories is tuned
-  // to, its fine flag applying unless fine tuning is on anyway; one outside
-  // the dial range is refused in the status line. StoreMemoryRequested and
+  // mapping, as the file holds them when the menu is made, a dialog opens
+  // or a preset names one: another program may store some meanwhile.
+  // MemoryChosen: entry `entry` of MenuChoices::memories is tuned to, its
+  // fine flag applying unless fine tuning is on anyway; one outside the
+  // dial range is refused in the status line. StoreMemoryRequested and
   // DeleteMemoryRequested open the memory dialog; EnterMemory is its accept
   // button with the name: why it cannot be done (German), or nothing when
   // the memory is stored or deleted.
@@ -187,7 +190,7 @@ class Panel : public RemoteTuning {
   void Retune(RetuneEngine::Repeats repeats = RetuneEngine::Repeats::Send);
   const DialRange& Range() const;
   TuningMode SearchMode() const;
-  std::optional<MemoryList> Memories() const;
+  std::optional<MemoryList> Memories();
   void TuneToMemory(const Memory& memory);
   bool PresetNamesMemory(int button, const std::string& text);
   void RefusePreset(int button, const std::string& notice);

@@ -177,6 +177,64 @@ TEST(PanelMemory, The201stIsRefused) {
   EXPECT_EQ(m.Reread().size(), 200u);
 }
 
+// Memories stored or deleted by another program while the window is open
+// (the command line, the usual way to add many) show as the menu opens, and
+// every lookup goes by the file as it is now.
+TEST(PanelMemory, AnotherProgramsChangesShowAsTheMenuOpens) {
+  using Kind = UserSettings::MemoryChange::Kind;
+  MemoryRig m(kTwo);
+  UserSettings commandLine(m.file.path());
+  ASSERT_EQ(commandLine.StoreMemory({"cw", Hz(7'030'000), false}).kind, Kind::Added);
+  ASSERT_EQ(m.view().menu->memories.size(), 2u);  // as made at the load
+  m.panel().MenuOpening();
+  ASSERT_EQ(m.view().menu->memories.size(), 3u);
+  EXPECT_EQ(m.view().menu->memories[2].text, "cw – 7030 kHz");
+  m.panel().MemoryChosen(2);
+  m.Idle();
+  EXPECT_EQ(m.chip().latchedWord(), WordForHz(7'030'000, false));
+
+  // Deleted meanwhile: the menu made before no longer tunes to it.
+  ASSERT_EQ(commandLine.DeleteMemory("ft8").kind, Kind::Deleted);
+  m.panel().MemoryChosen(0);
+  m.Idle();
+  EXPECT_EQ(m.chip().latchCount(), 1);
+  EXPECT_TRUE(Contains(m.view().full, NoSuchMemoryText("ft8"))) << m.view().full;
+  ASSERT_EQ(m.view().menu->memories.size(), 2u);
+  EXPECT_EQ(m.view().menu->memories[0].text, "wspr – 7038.6 kHz, fein");
+
+  ASSERT_EQ(commandLine.StoreMemory({"ssb", Hz(7'150'000), false}).kind, Kind::Added);
+  m.panel().DeleteMemoryRequested();
+  ASSERT_TRUE(m.view().memoryOffer.has_value());
+  EXPECT_EQ(m.view().memoryOffer->names, (std::vector<std::string>{"wspr", "cw", "ssb"}));
+  m.view().presets[0] = "ssb";
+  m.panel().PresetClicked(1);
+  m.Idle();
+  EXPECT_FALSE(m.view().marked[0]);
+  EXPECT_EQ(m.chip().latchedWord(), WordForHz(7'150'000, false));
+
+  for (const char* name : {"wspr", "cw", "ssb"}) ASSERT_EQ(commandLine.DeleteMemory(name).kind, Kind::Deleted);
+  m.panel().MenuOpening();
+  EXPECT_TRUE(m.view().menu->memories.empty());
+  EXPECT_FALSE(m.view().menu->deleteMemory->enabled);  // nothing left to delete
+}
+
+// A file that another program left unusable is told, as at the window's
+// load, and the memories leave the menu; nothing is written over it.
+TEST(PanelMemory, AFileTurnedUnusableIsToldAsTheMenuOpens) {
+  MemoryRig m(kTwo);
+  const std::string garbage = std::string("[memories]\nsize=2\n") + std::string(2, '\0');
+  m.file.Write(garbage);
+  m.panel().MenuOpening();
+  EXPECT_TRUE(m.view().menu->memoryMenu.empty());
+  EXPECT_FALSE(m.view().menu->storeMemory.has_value());
+  EXPECT_TRUE(Contains(m.view().full, "Einstellungsdatei")) << m.view().full;
+  EXPECT_TRUE(Contains(m.view().full, "die Datei bleibt unverändert")) << m.view().full;
+  m.panel().SliderMoved(KHz(3000));
+  m.Idle();
+  m.panel().Closing();
+  EXPECT_EQ(m.file.Read(), garbage);
+}
+
 struct PresetCase {
   const char* name;
   const char* text;       // typed into f1's box
