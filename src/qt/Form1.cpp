@@ -282,6 +282,7 @@ void Form1::BuildMenu() {
 // Under the control with the focus, as a right click would show it there.
 void Form1::PopUpMenu() {
   QWidget* focus = focusWidget() != nullptr ? focusWidget() : this;
+  panel_->MenuOpening();
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("ContextMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -302,6 +303,14 @@ RemoteTuning& Form1::remoteTuning() { return *panel_; }
 void Form1::closeEvent(QCloseEvent* event) {
   panel_->Closing();
   QWidget::closeEvent(event);
+}
+
+// Another program (the command line) may have stored or deleted memories
+// since the menu was last made; the panel answers through ShowMenuChoices
+// before the menu is built from the window's actions.
+bool Form1::event(QEvent* event) {
+  if (event->type() == QEvent::ContextMenu && panel_) panel_->MenuOpening();
+  return QWidget::event(event);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

@@ -101,6 +101,8 @@ class Form1 : public QWidget, private PanelView {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The context menu lists the memories afresh as it opens.
+  bool event(QEvent* event) override;
   // The wheel over the slider and over "kHz Soll" goes to the panel.
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -15,10 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "WindowHarness.h"
 #include "chip/TunedRequest.h"
@@ -83,6 +85,7 @@ class Form1MemoryTest : public QObject {
   void aMemoryIsDeletedFromTheList();
   void theMenuOpensFromTheKeyboard();
   void aPresetBoxHoldsAMemorysName();
+  void anotherProgramsMemoriesShowAsTheMenuOpens();
 
  private:
   QString File() const { return dir_->filePath(QStringLiteral("ics307.ini")); }
@@ -206,6 +209,48 @@ void Form1MemoryTest::aPresetBoxHoldsAMemorysName() {
   QVERIFY(w.form->statusText().startsWith(
       QStringLiteral("f1: „ft7“ ist keine Zahl und kein Speicher; ähnliche Namen: ft8.")));
   QCOMPARE(w.chip.latchCount(), 1);
+}
+
+// Memories stored or deleted by another program while the window is open
+// (the command line) are in the menu as it opens, by mouse or by keyboard.
+void Form1MemoryTest::anotherProgramsMemoriesShowAsTheMenuOpens() {
+  using Kind = UserSettings::MemoryChange::Kind;
+  WindowWithMemories w(File(), {});
+  w.form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+  QVERIFY(!w.action("MemoryMenuAction")->isEnabled());
+  QVERIFY(!w.action("DeleteMemoryAction")->isEnabled());
+  UserSettings commandLine(w.settings.filePath());
+  QCOMPARE(commandLine.StoreMemory(kTwo[0]).kind, Kind::Added);
+  QCOMPARE(commandLine.StoreMemory(kTwo[1]).kind, Kind::Added);
+
+  // The menu from the keyboard.
+  w.form->activateWindow();
+  w.child<QScrollBar>("HScroll1")->setFocus();
+  QTest::keyClick(w.child<QScrollBar>("HScroll1"), Qt::Key_F10, Qt::ShiftModifier);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY(menu != nullptr);
+  QCOMPARE(w.memoryEntries().size(), 2);
+  QCOMPARE(w.memoryEntries()[0]->text(), QStringLiteral("ft8 – 7074 kHz"));
+  QCOMPARE(w.memoryEntries()[1]->text(), QStringLiteral("wspr – 7038.6 kHz, fein"));
+  QVERIFY(w.action("MemoryMenuAction")->isEnabled());
+  QVERIFY(w.action("DeleteMemoryAction")->isEnabled());
+  menu->close();
+
+  // Deleted elsewhere, then a right click: gone from the menu. The menu
+  // runs its own loop, closed here once it shows.
+  QCOMPARE(commandLine.DeleteMemory("ft8").kind, Kind::Deleted);
+  QStringList shown;
+  QTimer::singleShot(0, w.form.get(), [&] {
+    for (QAction* entry : w.memoryEntries()) shown << entry->text();
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), w.form->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(w.form.get(), &click);
+  QCOMPARE(shown, QStringList{QStringLiteral("wspr – 7038.6 kHz, fein")});
+  w.memoryEntries()[0]->trigger();
+  w.form->waitForIdle();
+  QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordForHz(7'038'600, true)));
 }
 
 QTEST_MAIN(Form1MemoryTest)
