@@ -586,9 +586,11 @@ void NativeForm::ShowMenu(LPARAM where) {
     GetWindowRect(focus != nullptr && IsChild(window_, focus) ? focus : window_, &rect);
     at = {rect.left, rect.bottom};
   }
-  // The ports are listed afresh, so that an adapter plugged in meanwhile is
-  // in the menu; the panel answers through ShowMenuChoices before this returns.
-  if (panel_ && (!menuChoices_.ports.empty() || menuChoices_.remote)) panel_->MenuOpening();
+  // The ports and the memories are listed afresh, so that an adapter plugged
+  // in meanwhile, or a memory another program stored or deleted, is in the
+  // menu as it is now; the panel answers through ShowMenuChoices before this
+  // returns.
+  if (panel_) panel_->MenuOpening();
   HMENU menu = CreatePopupMenu();
   const std::wstring calibrate = Wide(CalibrateActionText()) + L"\tStrg+K";
   const std::wstring fine = Wide(FineTuningActionText());
