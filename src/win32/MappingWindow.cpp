@@ -6,6 +6,7 @@
 
 #include "gui/MappingTexts.h"
 #include "text/WindowsErrorText.h"
+#include "win32/DialogLayout.h"
 #include "win32/WindowOwner.h"
 
 namespace ics307 {
@@ -151,21 +152,14 @@ void MappingWindow::Layout() {
   MoveWindow(message_, margin, y, inner, messageHeight, TRUE);
   if (messageHeight > 0) y += messageHeight + gap;
 
-  int x = width - margin;
-  const HWND buttons[3] = {accept_, checkButton_, cancel_};
-  for (int i = 2; i >= 0; --i) {
-    const int buttonWidth = TextWidth(buttons[i]) + Scaled(kButtonPadding);
-    x -= buttonWidth;
-    MoveWindow(buttons[i], x, y, buttonWidth, Scaled(kButtonHeight), TRUE);
-    x -= gap;
-  }
+  const int padding = Scaled(kButtonPadding);
+  PlaceButtonRow({{accept_, TextWidth(accept_) + padding},
+                  {checkButton_, TextWidth(checkButton_) + padding},
+                  {cancel_, TextWidth(cancel_) + padding}},
+                 width - margin, y, Scaled(kButtonHeight), gap);
   y += Scaled(kButtonHeight) + margin;
 
-  RECT frame{0, 0, width, y};
-  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi_);
-  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitWindowToClient(window_, width, y, dpi_);
 }
 
 bool MappingWindow::PreTranslate(MSG& message) {

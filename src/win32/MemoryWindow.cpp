@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "text/WindowsErrorText.h"
+#include "win32/DialogLayout.h"
 #include "win32/WindowOwner.h"
 
 namespace ics307 {
@@ -148,21 +149,12 @@ void MemoryWindow::Layout() {
   MoveWindow(error_, margin, y, inner, errorHeight, TRUE);
   if (errorHeight > 0) y += errorHeight + gap;
 
-  int x = width - margin;
-  const HWND buttons[2] = {accept_, cancel_};
-  for (int i = 1; i >= 0; --i) {
-    const int buttonWidth = buttonWidths[i] + Scaled(kButtonPadding);
-    x -= buttonWidth;
-    MoveWindow(buttons[i], x, y, buttonWidth, Scaled(kButtonHeight), TRUE);
-    x -= gap;
-  }
+  const int padding = Scaled(kButtonPadding);
+  PlaceButtonRow({{accept_, buttonWidths[0] + padding}, {cancel_, buttonWidths[1] + padding}},
+                 width - margin, y, Scaled(kButtonHeight), gap);
   y += Scaled(kButtonHeight) + margin;
 
-  RECT frame{0, 0, width, y};
-  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi_);
-  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitWindowToClient(window_, width, y, dpi_);
 }
 
 bool MemoryWindow::PreTranslate(MSG& message) {

@@ -17,6 +17,7 @@
 #include "text/WindowsErrorText.h"
 #include "chip/RequestRange.h"
 #include "win32/CalibrationWindow.h"
+#include "win32/DialogLayout.h"
 #include "win32/MemoryWindow.h"
 #include "win32/MappingWindow.h"
 #include "win32/WindowOwner.h"
@@ -257,11 +258,7 @@ int NativeForm::Scaled(int pixelsAt96) const {
 // the fonts in points.
 void NativeForm::Layout(UINT dpi) {
   dpi_ = dpi;
-  RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi)};
-  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi);
-  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitWindowToClient(window_, TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi), dpi);
   for (const Placement& p : kPlacements) {
     const bool label = p.id == kLabel1 || p.id == kLabel3;
     const int width = label && wideLabels_ ? kWideLabelTwips : p.width;
