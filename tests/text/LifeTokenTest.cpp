@@ -71,8 +71,12 @@ TEST(LifeToken, AnotherThreadTakesHandlesWhileTheOwnersThreadEndsIt) {
   std::thread worker([&] {
     for (int afterTheEnd = 0; afterTheEnd < kPostedAfterTheEnd;) {
       const LifeToken<Owner>::Handle handle = owner.token.handle();
+      // Asked before posting: a handle seen alive here may still be run
+      // before the end, and an end is for good, so one seen expired here is
+      // sure to find nothing when it runs.
+      const bool endedBeforePosting = handle.expired();
       post(handle);
-      if (handle.expired()) ++afterTheEnd;
+      if (endedBeforePosting) ++afterTheEnd;
     }
     const std::lock_guard lock(mutex);
     workerDone = true;
