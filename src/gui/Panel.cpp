@@ -534,7 +534,13 @@ std::string Panel::StatusLines(const std::string& notice, const std::string& por
   } else {
     dialLine = dial;
   }
-  if (!remote.empty() && !reference.empty()) {
+  // In the band the dial's line stays whole beside the remote control when
+  // the three lines hold both: squeezed onto one line the remote control's
+  // address would lose its middle for nothing.
+  const bool dialLineFits =
+      bandWidth > 0 && !dial.empty() &&
+      !remote.empty() + !notice.empty() + !portLine.empty() + !reference.empty() <= 3;
+  if (!remote.empty() && !reference.empty() && !dialLineFits) {
     const std::string tail = " · " + reference;
     if (bandWidth > 0) {
       remote = view_.Elided(remote, PanelView::Elision::Middle,

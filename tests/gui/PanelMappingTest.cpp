@@ -310,14 +310,28 @@ TEST(PanelMapping, AnUnusableStoredMappingIsSaid) {
   EXPECT_TRUE(rig.panel->mapping().identity());
 }
 
+std::vector<std::string> BandLines(const std::string& band) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = band.find('\n', start)) != std::string::npos; start = end + 1) {
+    out.push_back(band.substr(start, end - start));
+  }
+  out.push_back(band.substr(start));
+  return out;
+}
+
+PanelSetup MappedWithCalibratedReference() {
+  PanelSetup setup = Mapped(Mapping(4, 1, -12'000));
+  setup.reference.referenceKHz = 20000.6;
+  setup.reference.source = ReferenceSource::Stored;
+  return setup;
+}
+
 // The band keeps to its three lines with the remote control on, a notice,
 // a port and the dial with a calibrated reference: the dial shares the
 // reference's line, and both the remote control's.
 TEST(PanelMapping, TheDialFitsTheBandBesideEverythingElse) {
-  PanelSetup setup = Mapped(Mapping(4, 1, -12'000));
-  setup.reference.referenceKHz = 20000.6;
-  setup.reference.source = ReferenceSource::Stored;
-  Rig rig(setup);
+  Rig rig(MappedWithCalibratedReference());
   rig.view.bandWidth = 80;
   rig.Idle();
   rig.panel->setRemoteNote("Fernsteuerung an 127.0.0.1:4532, 2 Verbindungen");
@@ -327,20 +341,37 @@ TEST(PanelMapping, TheDialFitsTheBandBesideEverythingElse) {
   rig.view.presets[0] = "9000";
   rig.panel->PresetClicked(1);
   rig.Idle();
-  const std::vector<std::string> lines = [&] {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = rig.view.band.find('\n', start)) != std::string::npos; start = end + 1) {
-      out.push_back(rig.view.band.substr(start, end - start));
-    }
-    out.push_back(rig.view.band.substr(start));
-    return out;
-  }();
+  const std::vector<std::string> lines = BandLines(rig.view.band);
   EXPECT_EQ(lines.size(), 3u) << rig.view.band;
   EXPECT_TRUE(Contains(lines[0], "Fernsteuerung")) << lines[0];
   EXPECT_TRUE(Contains(lines[0], " · Skala ")) << lines[0];
   EXPECT_TRUE(Contains(lines[0], " · Kalibrierte Referenz 20000.6 kHz")) << lines[0];
   EXPECT_TRUE(Contains(lines[1], "f1: 9000 kHz liegt außerhalb")) << lines[1];
+}
+
+// Without a notice the three lines hold the remote control, the port and
+// the dial with the reference each whole: the remote control's address is
+// not cut to make room that is there.
+TEST(PanelMapping, WithoutANoticeTheDialKeepsALineOfItsOwn) {
+  const std::string remote = "Fernsteuerung an 127.0.0.1:4532, 2 Verbindungen";
+  Rig rig(MappedWithCalibratedReference());
+  rig.view.bandWidth = 60;  // the remote control's line would lose its middle sharing
+  rig.Idle();
+  rig.panel->setRemoteNote(remote);
+  rig.panel->SliderMoved(KHz(3500));
+  rig.Idle();
+  const std::vector<std::string> lines = BandLines(rig.view.band);
+  ASSERT_EQ(lines.size(), 3u) << rig.view.band;
+  EXPECT_EQ(lines[0], remote);
+  EXPECT_TRUE(Contains(lines[1], "Emulierter Chip")) << lines[1];
+  EXPECT_EQ(lines[2], "Skala 3499.9 kHz · Kalibrierte Referenz 20000.6 kHz") << rig.view.full;
+  // A notice takes the line back: the dial and reference join the remote control's.
+  rig.view.presets[0] = "9000";
+  rig.panel->PresetClicked(1);
+  rig.Idle();
+  const std::vector<std::string> withNotice = BandLines(rig.view.band);
+  ASSERT_EQ(withNotice.size(), 3u) << rig.view.band;
+  EXPECT_TRUE(Contains(withNotice[0], " · Skala 3499.9 kHz · Kalibrierte Referenz 20000.6 kHz")) << rig.view.full;
 }
 
 }  // namespace
