@@ -20,4 +20,25 @@ void FitWindowToClient(HWND window, int width, int height, UINT dpi) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+int TextWidthIn(HWND control, HFONT font, const std::wstring& text) {
+  HDC dc = GetDC(control);
+  const HGDIOBJ before = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, before);
+  ReleaseDC(control, dc);
+  return size.cx;
+}
+
+int WrappedTextHeight(HWND control, HFONT font, const std::wstring& text, int width) {
+  RECT rect{0, 0, width, 0};
+  HDC dc = GetDC(control);
+  const HGDIOBJ before = SelectObject(dc, font);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+  SelectObject(dc, before);
+  ReleaseDC(control, dc);
+  return rect.bottom - rect.top;
+}
+
 }  // namespace ics307

@@ -146,7 +146,7 @@ NativeForm::NativeForm(std::unique_ptr<LinePort> port, PanelSetup setup) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = &NativeForm::WindowProc;
+  windowClass.lpfnWndProc = &OwnedWindowProc<NativeForm, &NativeForm::Handle>;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   windowClass.hIconSm = windowClass.hIcon;
@@ -247,7 +247,7 @@ void NativeForm::BuildControls() {
   SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   // Long texts wrap; a tooltip stays while the mouse rests on the band.
   SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(30000, 0));
-  focus_ = hScroll1_;
+  focus_.Keep(hScroll1_);
 }
 
 int NativeForm::Scaled(int pixelsAt96) const {
@@ -303,12 +303,6 @@ bool NativeForm::PreTranslate(MSG& message) {
   return IsDialogMessageW(window_, &message) != FALSE;
 }
 
-LRESULT CALLBACK NativeForm::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  auto* form = WindowOwner<NativeForm>(window, message, l);
-  if (form == nullptr || form->window_ == nullptr) return DefWindowProcW(window, message, w, l);
-  return form->Handle(message, w, l);
-}
-
 LRESULT NativeForm::Handle(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case kQuitWhenIdle:
@@ -353,12 +347,7 @@ LRESULT NativeForm::Handle(UINT message, WPARAM w, LPARAM l) {
       break;
     case WM_ACTIVATE:
       // The focus goes back to the control that had it, the slider at first.
-      if (LOWORD(w) == WA_INACTIVE) {
-        const HWND focus = GetFocus();
-        if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
-      } else if (focus_ != nullptr) {
-        SetFocus(focus_);
-      }
+      focus_.Activate(window_, w);
       return 0;
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(l);
@@ -780,14 +769,7 @@ void NativeForm::OpenCalibration(const CalibrationOffer& offer) {
 void NativeForm::ShowMenuChoices(const MenuChoices& choices) { menuChoices_ = choices; }
 
 int NativeForm::TextWidth(const std::string& text) const {
-  const std::wstring wide = Wide(text);
-  HDC dc = GetDC(statusLine_);
-  const HGDIOBJ before = SelectObject(dc, statusFont_);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-  SelectObject(dc, before);
-  ReleaseDC(statusLine_, dc);
-  return size.cx;
+  return TextWidthIn(statusLine_, statusFont_, Wide(text));
 }
 
 PanelView::BandRoom NativeForm::Band() const {
@@ -816,15 +798,8 @@ std::string NativeForm::Elided(const std::string& text, Elision where, int width
 bool NativeForm::BandOverflows(const std::string& band) const {
   RECT room{};
   GetClientRect(statusLine_, &room);
-  RECT needed = room;
-  const std::wstring wide = Wide(band);
-  HDC dc = GetDC(statusLine_);
-  const HGDIOBJ before = SelectObject(dc, statusFont_);
-  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &needed,
-            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
-  SelectObject(dc, before);
-  ReleaseDC(statusLine_, dc);
-  return needed.bottom - needed.top > room.bottom - room.top;
+  return WrappedTextHeight(statusLine_, statusFont_, Wide(band), room.right - room.left) >
+         room.bottom - room.top;
 }
 
 std::string NativeForm::DecimalPoint() const {

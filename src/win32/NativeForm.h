@@ -11,6 +11,7 @@
 #include "gui/PanelSetup.h"
 #include "gui/PanelView.h"
 #include "gui/RemoteTuning.h"
+#include "win32/KeptFocus.h"
 
 namespace ics307 {
 
@@ -82,7 +83,6 @@ class NativeForm : private PanelView {
   RemoteTuning& remoteTuning();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
   static LRESULT CALLBACK SliderProc(HWND slider, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
                                      DWORD_PTR form);
   static LRESULT CALLBACK ReadoutProc(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
@@ -141,7 +141,7 @@ class NativeForm : private PanelView {
   HWND label2_ = nullptr;
   HWND statusLine_ = nullptr;
   HWND tooltip_ = nullptr;
-  HWND focus_ = nullptr;  // the control that had the focus when the window was last left
+  KeptFocus focus_;
   HACCEL accelerators_ = nullptr;
   HFONT font_ = nullptr;        // the controls' font at the window's DPI
   HFONT statusFont_ = nullptr;  // the status band's smaller one

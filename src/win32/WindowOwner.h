@@ -16,4 +16,15 @@ Owner* WindowOwner(HWND window, UINT message, LPARAM l) {
   return reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+// The window procedure of a class of ours: each message goes to the owner's
+// `handle`, once CreateWindowExW has returned (the owner's window() is set)
+// and until the owner lets go of the window (its user data cleared); before
+// and after, the system handles it.
+template <typename Owner, LRESULT (Owner::*handle)(UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  Owner* owner = WindowOwner<Owner>(window, message, l);
+  if (owner == nullptr || owner->window() == nullptr) return DefWindowProcW(window, message, w, l);
+  return (owner->*handle)(message, w, l);
+}
+
 }  // namespace ics307
