@@ -2,16 +2,6 @@
 
 namespace ics307 {
 
-void PlaceButtonRow(std::initializer_list<RowButton> buttons, int right, int y, int height, int gap) {
-  int x = right;
-  for (auto button = buttons.end(); button != buttons.begin();) {
-    --button;
-    x -= button->width;
-    MoveWindow(button->window, x, y, button->width, height, TRUE);
-    x -= gap;
-  }
-}
-
 void FitWindowToClient(HWND window, int width, int height, UINT dpi) {
   RECT frame{0, 0, width, height};
   AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,

@@ -1,233 +1,76 @@
 #include "win32/MemoryWindow.h"
 
-#include <stdexcept>
 #include <utility>
 
 #include "text/WindowsErrorText.h"
-#include "win32/DialogLayout.h"
-#include "win32/WindowOwner.h"
 
 namespace ics307 {
 namespace {
 
-const wchar_t* const kClassName = L"ics307.MemoryDialog";
 constexpr int kDropDownRows = 10;  // the list opened shows this many names
-
 // Pixels at 96 DPI: wide enough for the explanations to wrap into a few lines.
 constexpr int kClientWidth = 380;
-constexpr int kMargin = 11;
-constexpr int kGap = 7;
-constexpr int kRowHeight = 23;
-constexpr int kButtonHeight = 25;
-constexpr int kButtonPadding = 24;
-
-std::wstring Wide(const std::string& utf8) { return WideFromUtf8(utf8); }
 
 }  // namespace
 
 MemoryWindow::MemoryWindow(HWND owner, const MemoryOffer& offer, UINT dpi, HFONT font, Enter enter,
                            Closed closed)
-    : owner_(owner), dpi_(dpi), font_(font), enter_(std::move(enter)), closed_(std::move(closed)),
-      choosing_(offer.kind == MemoryOffer::Kind::Delete) {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = &MemoryWindow::WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);  // fails harmlessly the second time
-  window_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName,
-                            Wide(offer.title).c_str(),
-                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                            CW_USEDEFAULT, 100, 100, owner, nullptr, instance, this);
-  if (window_ == nullptr) {
-    throw std::runtime_error("cannot open the memory dialog: " + WindowsErrorText(GetLastError()));
-  }
-  auto make = [&](const wchar_t* kind, const std::string& text, DWORD style, int id, DWORD exStyle = 0) {
-    const HWND control = CreateWindowExW(exStyle, kind, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                                         0, 0, 0, 0, window_,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                         nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    return control;
-  };
-  intro_ = make(L"STATIC", offer.intro, SS_LEFT | SS_NOPREFIX, 0);
-  label_ = make(L"STATIC", offer.label, SS_LEFT | SS_NOPREFIX, 0);
-  if (choosing_) {
-    name_ = make(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0);
-    for (const std::string& name : offer.names) {
-      SendMessageW(name_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
-    }
-    SendMessageW(name_, CB_SETCURSEL, 0, 0);
-  } else {
-    name_ = make(L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, 0, WS_EX_CLIENTEDGE);
-  }
-  error_ = make(L"STATIC", "", SS_LEFT | SS_NOPREFIX, 0);
-  accept_ = make(L"BUTTON", offer.accept, WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
-  cancel_ = make(L"BUTTON", offer.cancel, WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+    : enter_(std::move(enter)), choosing_(offer.kind == MemoryOffer::Kind::Delete),
+      frame_({owner, dpi, font, L"ics307.MemoryDialog", offer.title, "the memory dialog", kClientWidth},
+             [this](int id) { return Command(id); }, std::move(closed)) {
+  intro_ = frame_.Add(L"STATIC", offer.intro, SS_LEFT | SS_NOPREFIX);
+  label_ = frame_.Add(L"STATIC", offer.label, SS_LEFT | SS_NOPREFIX);
+  AddName(offer);
+  error_ = frame_.Add(L"STATIC", "", SS_LEFT | SS_NOPREFIX);
+  accept_ = frame_.Add(L"BUTTON", offer.accept, WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
+  cancel_ = frame_.Add(L"BUTTON", offer.cancel, WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+  frame_.ShowInRed(error_);
   EnableWindow(accept_, !choosing_ || !offer.names.empty());
   Layout();
-
-  // Over the middle of the owner.
-  RECT ownerRect{};
-  RECT own{};
-  GetWindowRect(owner_, &ownerRect);
-  GetWindowRect(window_, &own);
-  const int width = own.right - own.left;
-  const int height = own.bottom - own.top;
-  SetWindowPos(window_, nullptr, ownerRect.left + (ownerRect.right - ownerRect.left - width) / 2,
-               ownerRect.top + (ownerRect.bottom - ownerRect.top - height) / 2, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER);
-  EnableWindow(owner_, FALSE);
-  ShowWindow(window_, SW_SHOW);
-  focus_ = name_;
-  SetFocus(focus_);
+  frame_.Show(name_);
 }
 
-MemoryWindow::~MemoryWindow() {
-  if (window_ != nullptr) {
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    EnableWindow(owner_, TRUE);
-    DestroyWindow(window_);
+// A name typed, or one of the stored names chosen, the first at first.
+void MemoryWindow::AddName(const MemoryOffer& offer) {
+  if (!choosing_) {
+    name_ = frame_.Add(L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, 0, WS_EX_CLIENTEDGE);
+    return;
   }
+  name_ = frame_.Add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+  for (const std::string& name : offer.names) {
+    SendMessageW(name_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(name).c_str()));
+  }
+  SendMessageW(name_, CB_SETCURSEL, 0, 0);
 }
 
-int MemoryWindow::Scaled(int pixelsAt96) const {
-  return MulDiv(pixelsAt96, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
-}
-
-// The height the control's text needs, wrapped at `width`.
-int MemoryWindow::TextHeight(HWND control, int width) const {
-  const int length = GetWindowTextLengthW(control);
-  if (length == 0) return 0;
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
-  RECT rect{0, 0, width, 0};
-  HDC dc = GetDC(control);
-  const HGDIOBJ before = SelectObject(dc, font_);
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
-            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
-  SelectObject(dc, before);
-  ReleaseDC(control, dc);
-  return rect.bottom - rect.top;
-}
-
-// Top to bottom: the explanation, the reading, the error (when there is
+// Top to bottom: the explanation, the name, the error (when there is
 // one), the buttons on the right; the dialog grows to hold it all.
 void MemoryWindow::Layout() {
-  const int width = Scaled(kClientWidth);
-  const int margin = Scaled(kMargin);
-  const int gap = Scaled(kGap);
-  const int inner = width - 2 * margin;
-  int y = margin;
-  const int introHeight = TextHeight(intro_, inner);
-  MoveWindow(intro_, margin, y, inner, introHeight, TRUE);
-  y += introHeight + gap;
-
-  HDC dc = GetDC(label_);
-  const HGDIOBJ before = SelectObject(dc, font_);
-  auto textWidth = [&](HWND control) {
-    wchar_t text[128] = {};
-    const int length = GetWindowTextW(control, text, 128);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text, length, &size);
-    return static_cast<int>(size.cx);
-  };
-  const int labelWidth = textWidth(label_) + gap;
-  int buttonWidths[2] = {textWidth(accept_), textWidth(cancel_)};
-  SelectObject(dc, before);
-  ReleaseDC(label_, dc);
-
-  const int row = Scaled(kRowHeight);
-  MoveWindow(label_, margin, y + Scaled(4), labelWidth, row - Scaled(4), TRUE);
+  const int gap = frame_.Gap();
+  int y = frame_.Margin();
+  y += frame_.PlaceText(intro_, y) + gap;
   // A drop-down list's height is the list's, opened.
-  MoveWindow(name_, margin + labelWidth, y, inner - labelWidth, choosing_ ? row * kDropDownRows : row, TRUE);
-  y += row + gap;
-  const int errorHeight = TextHeight(error_, inner);
-  MoveWindow(error_, margin, y, inner, errorHeight, TRUE);
-  if (errorHeight > 0) y += errorHeight + gap;
-
-  const int padding = Scaled(kButtonPadding);
-  PlaceButtonRow({{accept_, buttonWidths[0] + padding}, {cancel_, buttonWidths[1] + padding}},
-                 width - margin, y, Scaled(kButtonHeight), gap);
-  y += Scaled(kButtonHeight) + margin;
-
-  FitWindowToClient(window_, width, y, dpi_);
+  const int rows = choosing_ ? kDropDownRows : 1;
+  y += frame_.PlaceField(label_, frame_.TextWidth(label_) + gap, name_, y, rows) + gap;
+  if (const int errorHeight = frame_.PlaceText(error_, y); errorHeight > 0) y += errorHeight + gap;
+  frame_.PlaceButtonsAndFit({accept_, cancel_}, y);
 }
 
-bool MemoryWindow::PreTranslate(MSG& message) {
-  return window_ != nullptr && IsDialogMessageW(window_, &message) != FALSE;
+bool MemoryWindow::Command(int id) {
+  if (id != IDOK) return false;
+  if (IsWindowEnabled(accept_)) Accept();
+  return true;
 }
 
-LRESULT CALLBACK MemoryWindow::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  auto* dialog = WindowOwner<MemoryWindow>(window, message, l);
-  if (dialog == nullptr || dialog->window_ == nullptr) return DefWindowProcW(window, message, w, l);
-  return dialog->Handle(message, w, l);
-}
-
-LRESULT MemoryWindow::Handle(UINT message, WPARAM w, LPARAM l) {
-  switch (message) {
-    case WM_COMMAND:
-      if (HIWORD(w) != BN_CLICKED && HIWORD(w) != 0) break;
-      switch (LOWORD(w)) {
-        case IDOK:
-          if (IsWindowEnabled(accept_)) Accept();
-          return 0;
-        case IDCANCEL:
-          Close();
-          return 0;
-        default:
-          break;
-      }
-      break;
-    case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(l) == error_) {
-        const auto dc = reinterpret_cast<HDC>(w);
-        SetTextColor(dc, RGB(0xb0, 0x00, 0x00));
-        SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-      }
-      break;
-    case WM_ACTIVATE:
-      // The focus goes back to the control that had it, the name at first.
-      if (LOWORD(w) == WA_INACTIVE) {
-        const HWND focus = GetFocus();
-        if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
-      } else if (focus_ != nullptr) {
-        SetFocus(focus_);
-      }
-      return 0;
-    case WM_CLOSE:
-      Close();
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcW(window_, message, w, l);
-}
-
-// The panel throws nothing; what it cannot take is explained here.
+// The panel throws nothing; what it cannot take is explained here. A
+// drop-down list's window text is its chosen entry.
 void MemoryWindow::Accept() {
-  // A drop-down list's window text is its chosen entry.
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(name_)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(name_, text.data(), static_cast<int>(text.size()))));
-  if (const auto refusal = enter_(Utf8FromWide(text))) {
-    SetWindowTextW(error_, Wide(*refusal).c_str());
+  if (const auto refusal = enter_(ModalDialog::Text(name_))) {
+    SetWindowTextW(error_, WideFromUtf8(*refusal).c_str());
     Layout();
     return;
   }
-  Close();
-}
-
-// The owner is enabled before this goes, so that it gets the activation back.
-void MemoryWindow::Close() {
-  if (done_) return;
-  done_ = true;
-  EnableWindow(owner_, TRUE);
-  ShowWindow(window_, SW_HIDE);
-  closed_();
+  frame_.Close();
 }
 
 }  // namespace ics307

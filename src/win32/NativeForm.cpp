@@ -289,9 +289,11 @@ void NativeForm::QuitWhenIdle() { PostMessageW(window_, kQuitWhenIdle, 0, 0); }
 
 bool NativeForm::PreTranslate(MSG& message) {
   const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-  if (calibration_ && root == calibration_->window()) return calibration_->PreTranslate(message);
-  if (mapping_ && root == mapping_->window()) return mapping_->PreTranslate(message);
-  if (memory_ && root == memory_->window()) return memory_->PreTranslate(message);
+  if (calibration_ && root == calibration_->frame().window()) {
+    return calibration_->frame().PreTranslate(message);
+  }
+  if (mapping_ && root == mapping_->frame().window()) return mapping_->frame().PreTranslate(message);
+  if (memory_ && root == memory_->frame().window()) return memory_->frame().PreTranslate(message);
   if (root != window_) return false;
   if (TranslateAcceleratorW(window_, accelerators_, &message)) return true;
   // Enter and Escape do nothing here, as on Linux (a push button that has
