@@ -62,8 +62,7 @@ bool MemoryWindow::Command(int id) {
   return true;
 }
 
-// The panel throws nothing; what it cannot take is explained here. A
-// drop-down list's window text is its chosen entry.
+// The panel throws nothing; what it cannot take is explained here.
 void MemoryWindow::Accept() {
   if (const auto refusal = enter_(ModalDialog::Text(name_))) {
     SetWindowTextW(error_, WideFromUtf8(*refusal).c_str());

@@ -151,6 +151,7 @@ LRESULT ModalDialog::Handle(UINT message, WPARAM w, LPARAM l) {
       }
       break;
     case WM_ACTIVATE:
+      // The focus goes back to the control that had it, the one Show gave it at first.
       focus_.Activate(window_, w);
       return 0;
     case WM_CLOSE:

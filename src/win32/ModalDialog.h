@@ -24,7 +24,7 @@ class ModalDialog {
     HWND owner;
     UINT dpi;
     HFONT font;
-    const wchar_t* className;  // one a dialog
+    const wchar_t* className;  // each dialog its own
     std::string title;
     std::string what;  // names the dialog in the error when it cannot open
     int clientWidthAt96;  // pixels at 96 DPI
@@ -69,6 +69,7 @@ class ModalDialog {
   // margin, and ends the dialog a margin below them.
   void PlaceButtonsAndFit(std::initializer_list<HWND> buttons, int y) const;
 
+  // A control's text in UTF-8; a drop-down list's is its chosen entry.
   static std::string Text(HWND control);
 
  private:
@@ -82,7 +83,6 @@ class ModalDialog {
 
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   bool Take(WPARAM w);
-  LRESULT ColourStatic(HDC dc, HWND control);
   void CentreOverOwner();
   int Scaled(int pixelsAt96) const;
   int Width() const { return Scaled(clientWidthAt96_); }
