@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "ChildProcess.h"
@@ -428,14 +429,24 @@ TEST_P(Ics307BinaryInterrupted, StopsSaysSoAndLetsGoOfThePort) {
   const SignalRow& row = GetParam();
   FakeSerialPort port;
   ASSERT_TRUE(port.ok());
-  ChildProcess child = ChildProcess::Start({ICS307_CLI_BINARY, "set", "3500", "--port", port.device()},
-                                           port.Environment(0, 50'000));
+  // The transfer is held at its 5th line setting until the signal has gone
+  // out, so it is under way when the signal comes however slowly this test
+  // runs; the settings after it take seconds at 50 ms each.
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const fs::path gate = scratch.path() / "gate";
+  std::ofstream(gate).put('\n');
+  ChildProcess::Environment env = port.Environment(0, 50'000);
+  env.emplace_back("ICS307_FAKE_LINES_GATE", gate.string());
+  env.emplace_back("ICS307_FAKE_LINES_GATE_FROM", "5");
+  ChildProcess child = ChildProcess::Start({ICS307_CLI_BINARY, "set", "3500", "--port", port.device()}, env);
   ASSERT_TRUE(child.started());
-  // Waits until the transfer is under way (a guard against hanging, not a
-  // speed check); the remaining settings take seconds at 50 ms each.
+  // A guard against hanging, not a speed check.
   for (int i = 0; i < 3000 && LineLog::Read(port.logPath()).events().size() < 5; ++i) ::usleep(10'000);
-  ASSERT_GE(LineLog::Read(port.logPath()).events().size(), 5u);
-  ASSERT_TRUE(child.Signal(row.signal));
+  ASSERT_EQ(LineLog::Read(port.logPath()).events().size(), 5u) << "held at the 5th setting";
+  const bool signalled = child.Signal(row.signal);
+  fs::remove(gate);
+  ASSERT_TRUE(signalled);
   const ChildProcess::Result r = child.Finish();
 
   EXPECT_EQ(r.killedBy, 0) << "it ended by itself";

@@ -14,8 +14,10 @@
 // (PL2303, Windows). ICS307_FAKE_LINES_GATE=path holds the transfer: while
 // that file exists, every line setting, once logged, waits for it to go, so
 // a test knows a transfer has begun (its log is not empty) and that it
-// cannot end before the test removes the file. Every other file descriptor
-// and request goes to the real ioctl.
+// cannot end before the test removes the file. With
+// ICS307_FAKE_LINES_GATE_FROM=k the settings before the k-th of the process
+// pass, and the k-th is held: a test knows the transfer is k settings in.
+// Every other file descriptor and request goes to the real ioctl.
 // A program that sets the lines with TIOCMSET (wine does, for every
 // EscapeCommFunction: TIOCMGET, then TIOCMSET with both bits) writes RTS and
 // DTR each time, and both are logged: one of them at the level it already
@@ -113,11 +115,16 @@ void AdapterLatency() {
   }
 }
 
-// Waits while the gate file exists. A wait for the test's own step, not a
-// timing: the millisecond naps only keep the check from spinning.
+// Waits while the gate file exists, from the k-th line setting of the
+// process on when ICS307_FAKE_LINES_GATE_FROM=k. A wait for the test's own
+// step, not a timing: the millisecond naps only keep the check from spinning.
 void HoldAtGate() {
+  static long settings = 0;  // the line settings made so far, this one included
+  ++settings;
   const char* gate = std::getenv("ICS307_FAKE_LINES_GATE");
   if (gate == nullptr || *gate == '\0') return;
+  const char* from = std::getenv("ICS307_FAKE_LINES_GATE_FROM");
+  if (from != nullptr && settings < std::strtol(from, nullptr, 10)) return;
   const timespec nap{0, 1000000};
   while (::access(gate, F_OK) == 0) ::nanosleep(&nap, nullptr);
 }

@@ -81,8 +81,27 @@ wait_until() {
   done
   return 1
 }
-status_says() { grep -qF -- "$1" "$work/status" 2>/dev/null; }
-status_lacks() { ! grep -qF -- "$1" "$work/status" 2>/dev/null; }
+# The status line as last written whole. The window rewrites the file in
+# place on every change (a remote client coming or going is one), emptying
+# it first, and ends the text with a line feed: a read in between finds it
+# empty or cut short and is made again (up to about 10 s, a guard against
+# hanging). Fails while there is no file yet.
+status_text() {
+  local text
+  for _ in $(seq 1000); do
+    [ -e "$work/status" ] || return 1
+    text=$(cat -- "$work/status" 2>/dev/null; printf x)
+    text=${text%x}
+    if [ -n "$text" ] && [ "${text: -1}" = $'\n' ]; then
+      printf '%s' "$text"
+      return 0
+    fi
+    sleep 0.01
+  done
+  return 1
+}
+status_says() { status_text | grep -qF -- "$1"; }
+status_lacks() { ! status_text | grep -qF -- "$1"; }
 display_ready() { [ -s "$work/display" ]; }
 pixel() { python3 "$here/x11_window.py" pixel "$wid" "$1" "$2"; }
 pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
@@ -162,7 +181,7 @@ wine "$exe" --simulate --listen 127.0.0.1:0 --status-file "Z:$work/status" \
   >"$work/window.out" 2>"$work/window.err" &
 window_pid=$!
 wait_until status_says "Emulierter Chip: noch nicht programmiert." || fail "the window did not start"
-port=$(sed -n 's/^Fernsteuerung an 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$work/status")
+port=$(status_text | sed -n 's/^Fernsteuerung an 127\.0\.0\.1:\([0-9]*\),.*/\1/p')
 [ -n "$port" ] || fail "the status names no remote control port"
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name "^ICS307-2 Programmierbarer Quarzgenerator\$" | head -n1)
 [ -n "$wid" ] || fail "window not found on $DISPLAY"
@@ -401,7 +420,7 @@ sys.exit(1)
 PY
 }
 # A port's state in the status line, once it is opened or has failed to open.
-port_shown() { grep -qE "^Port „$1“(: offen und bereit\.| lässt sich nicht öffnen)" "$work/status" 2>/dev/null; }
+port_shown() { status_text | grep -qE "^Port „$1“(: offen und bereit\.| lässt sich nicht öffnen)"; }
 # Opens the context menu from the keyboard and chooses port entry $1 (0 is
 # the first): Up twice from no choice is "Serieller Anschluss", Right opens
 # it on its first entry.

@@ -171,7 +171,7 @@ void Form1MemoryTest::aMemoryIsDeletedFromTheList() {
 void Form1MemoryTest::theMenuOpensFromTheKeyboard() {
   WindowWithMemories w(File(), kTwo);
   w.form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(w.form.get(), kWindowWaitMs));
   w.form->activateWindow();
   w.child<QScrollBar>("HScroll1")->setFocus();
   QTest::keyClick(w.child<QScrollBar>("HScroll1"), Qt::Key_F10, Qt::ShiftModifier);
@@ -188,7 +188,7 @@ void Form1MemoryTest::theMenuOpensFromTheKeyboard() {
   QTest::keyClick(menu, Qt::Key_Right);
   auto* memories = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   QCOMPARE(memories, w.child<QMenu>("MemoryMenu"));
-  QTRY_VERIFY(memories->activeAction() != nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(memories->activeAction() != nullptr, kWindowWaitMs);
   QTest::keyClick(memories, Qt::Key_Return);
   w.form->waitForIdle();
   QCOMPARE(w.chip.latchedWord(), std::optional<std::uint32_t>(WordForHz(7'074'000, false)));
@@ -217,7 +217,7 @@ void Form1MemoryTest::anotherProgramsMemoriesShowAsTheMenuOpens() {
   using Kind = UserSettings::MemoryChange::Kind;
   WindowWithMemories w(File(), {});
   w.form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(w.form.get(), kWindowWaitMs));
   QVERIFY(!w.action("MemoryMenuAction")->isEnabled());
   QVERIFY(!w.action("DeleteMemoryAction")->isEnabled());
   UserSettings commandLine(w.settings.filePath());

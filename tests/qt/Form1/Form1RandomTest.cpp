@@ -58,7 +58,7 @@ void Form1RandomTest::randomUse() {
   std::mt19937 rng(seed);
   WindowOnChip w;
   w.form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(w.form.get(), kWindowWaitMs));
   QScrollBar* bar = w.slider();
   const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Left, Qt::Key_PageUp,
                           Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};

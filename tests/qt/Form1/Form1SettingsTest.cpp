@@ -139,7 +139,7 @@ void Form1SettingsTest::ctrlKOpensTheCalibrationDialog() {
   WindowWithSettings w(File());
   w.form->show();
   w.form->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+  QVERIFY(QTest::qWaitForWindowActive(w.form.get(), kWindowWaitMs));
   QVERIFY(w.dialog() == nullptr);
   QTest::keyClick(w.form.get(), Qt::Key_K, Qt::ControlModifier);
   CalibrationDialog* dialog = w.dialog();
@@ -365,7 +365,7 @@ void Form1SettingsTest::aSettingWaitsForTheLockWhileTheWindowGoesOn() {
   QCOMPARE(ReadBytes(File()), std::string());
   QVERIFY2(!w.form->statusText().contains(QStringLiteral("Einstellung")), qPrintable(w.form->statusText()));
   other.Release();
-  QTRY_VERIFY_WITH_TIMEOUT(Reread().presetText(2).has_value(), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(Reread().presetText(2).has_value(), kWindowWaitMs);
   QCOMPARE(Reread().presetText(1), std::optional<std::string>("3500"));
   QCOMPARE(Reread().presetText(2), std::optional<std::string>("7000"));
   QVERIFY2(!w.form->statusText().contains(QStringLiteral("Einstellung")), qPrintable(w.form->statusText()));

@@ -107,7 +107,7 @@ void Form1Test::titleTextsAndSliderSteps() {
 void Form1Test::startsWithBlankReadoutsAndOnlyTheOpenSent() {
   WindowOnChip w;
   w.form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(w.form.get(), kWindowWaitMs));
   QCOMPARE(w.text("Text1"), QStringLiteral(" "));
   QCOMPARE(w.text("Text2"), QStringLiteral(" "));
   QCOMPARE(w.slider()->value(), 2000);
@@ -122,7 +122,7 @@ void Form1Test::focusStartsOnTheSliderAndFollowsTheTabOrder() {
   WindowOnChip w;
   w.form->show();
   w.form->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+  QVERIFY(QTest::qWaitForWindowActive(w.form.get(), kWindowWaitMs));
   QCOMPARE(QApplication::focusWidget(), w.slider());
   const char* order[] = {"Text1", "Text2", "Text3", "Command1", "Text4", "Command2", "HScroll1"};
   for (const char* name : order) {
@@ -222,7 +222,7 @@ void Form1Test::sliderKeys() {
 void Form1Test::dragWithoutReleaseSendsNothingAndTheReleaseSendsOnce() {
   WindowOnChip w;
   w.form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(w.form.get(), kWindowWaitMs));
   QScrollBar* bar = w.slider();
   w.port.ClearCalls();
   QSignalSpy moved(bar, &QScrollBar::sliderMoved);
@@ -379,7 +379,8 @@ void Form1Test::aSlowTransferIsToldWhileItRunsAndHowLongItTook() {
   gate.Arm();
   QTest::keyClick(form.findChild<QScrollBar*>(QStringLiteral("HScroll1")), Qt::Key_End);
   gate.WaitUntilHeld();
-  QTRY_COMPARE(form.statusText(), ready + QLatin1Char(' ') + Q(TransferRunningText()));
+  QTRY_COMPARE_WITH_TIMEOUT(form.statusText(), ready + QLatin1Char(' ') + Q(TransferRunningText()),
+                            kWindowWaitMs);
   gate.Release();
   form.waitForIdle();
   static const QRegularExpression took(QStringLiteral("^(.*) \\(Übertragung (\\d+) ms\\)$"));

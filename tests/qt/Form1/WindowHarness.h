@@ -32,6 +32,12 @@ namespace ics307::testing {
 // Calls of one complete transfer, as a size to compare with.
 inline constexpr std::size_t kTransferCalls = static_cast<std::size_t>(kCallsPerTransfer);
 
+// How long a wait for the window (shown, active, a text that comes from
+// its event loop) may last: a guard against a hang on a busy machine, not a
+// speed check; every wait ends as soon as its condition holds. Qt's own
+// default of 5 s is short next to a sanitizer build among parallel tests.
+inline constexpr int kWindowWaitMs = 30000;
+
 // The texts these tests compare are those after a quick transfer. A busy
 // test machine that stalls one for 100 ms must not add the note of a slow
 // transfer to them; the slow-transfer notes have tests of their own.

@@ -64,9 +64,19 @@ class ListeningWindow {
       : statusFile_(statusFile),
         process_(Command(statusFile, std::move(args)), Isolated(statusFile, env)) {}
 
+  // The status line as last written whole. The window rewrites the file in
+  // place on every change (a client coming or going is one), truncating it
+  // first and ending the text with a line feed: a read in between finds it
+  // empty or cut short, and is made again.
   QString status() const {
-    QFile f(statusFile_);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    QByteArray text;
+    WaitUntil([&] {
+      QFile f(statusFile_);
+      if (!f.open(QIODevice::ReadOnly)) return true;  // not written yet
+      text = f.readAll();
+      return text.endsWith('\n');
+    });
+    return QString::fromUtf8(text).trimmed();
   }
   // Waits until the status line shows remote control and `part`; then the port is known.
   bool WaitFor(const QString& part) {

@@ -53,7 +53,7 @@ class QtPosterTest : public QObject {
     int ran = 0;
     poster.Post([&] { ++ran; });
     QCOMPARE(ran, 0);
-    QTRY_COMPARE(ran, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ran, 1, 20000);
   }
 
   void workStillWaitingWhenThePosterGoesIsDropped() {

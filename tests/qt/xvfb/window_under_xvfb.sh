@@ -58,7 +58,26 @@ wait_until() {
   done
   return 1
 }
-status_says() { grep -qF -- "$1" "$work/status" 2>/dev/null; }
+# The status line as last written whole. The window rewrites the file in
+# place on every change (a remote client coming or going is one), truncating
+# it first, and ends the text with a line feed: a read in between finds it
+# empty or cut short and is made again (up to about 10 s, a guard against
+# hanging). Fails while there is no file yet.
+status_text() {
+  local text
+  for _ in $(seq 1000); do
+    [ -e "$work/status" ] || return 1
+    text=$(cat -- "$work/status" 2>/dev/null; printf x)
+    text=${text%x}
+    if [ -n "$text" ] && [ "${text: -1}" = $'\n' ]; then
+      printf '%s' "$text"
+      return 0
+    fi
+    sleep 0.01
+  done
+  return 1
+}
+status_says() { status_text | grep -qF -- "$1"; }
 # The request in Hz, as the window's remote control answers "f".
 request_hz() {
   python3 - "$port" <<'PY'
@@ -90,7 +109,7 @@ XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$window" --simulate --listen
 window_pid=$!
 
 wait_until status_says "Emulierter Chip: noch nicht programmiert." || fail "window did not start"
-port=$(sed -n 's/^Fernsteuerung an 127\.0\.0\.1:\([0-9]*\),.*/\1/p' "$work/status")
+port=$(status_text | sed -n 's/^Fernsteuerung an 127\.0\.0\.1:\([0-9]*\),.*/\1/p')
 [ -n "$port" ] || fail "the status names no remote control port"
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name "ICS307-2 Programmierbarer Quarzgenerator" | head -n1)
 [ -n "$wid" ] || fail "window not found on $DISPLAY"
