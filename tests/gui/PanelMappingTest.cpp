@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -311,13 +312,10 @@ TEST(PanelMapping, AnUnusableStoredMappingIsSaid) {
 }
 
 std::vector<std::string> BandLines(const std::string& band) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t end; (end = band.find('\n', start)) != std::string::npos; start = end + 1) {
-    out.push_back(band.substr(start, end - start));
-  }
-  out.push_back(band.substr(start));
-  return out;
+  std::vector<std::string> lines;
+  std::istringstream in(band);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 PanelSetup MappedWithCalibratedReference() {
