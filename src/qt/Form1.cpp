@@ -29,12 +29,14 @@
 #include "gui/MappingTexts.h"
 #include "gui/MemoryTexts.h"
 #include "gui/ReadoutCells.h"
+#include "gui/SliderWheel.h"
 #include "gui/StatusTexts.h"
 #include "chip/RequestRange.h"
 #include "qt/CalibrationDialog.h"
 #include "qt/MemoryDialog.h"
 #include "qt/MappingDialog.h"
 #include "qt/QtPoster.h"
+#include "qt/Widgets.h"
 
 namespace ics307 {
 namespace {
@@ -50,10 +52,11 @@ QRect TwipsRect(int left, int top, int width, int height) {
 
 // The scroll bar's positions are whole kHz; the window converts between
 // the two here and nowhere else.
-int SliderPosition(KHz khz) { return khz.count(); }
+constexpr int SliderPosition(KHz khz) { return khz.count(); }
 KHz SliderKHz(int position) { return KHz(position); }
-constexpr int kSmallStepKHz = 1;
-constexpr int kLargeStepKHz = 10;
+// The keys' steps, the wheel's too.
+constexpr int kSmallStepKHz = SliderPosition(SliderWheel::kSmallStep);
+constexpr int kLargeStepKHz = SliderPosition(SliderWheel::kLargeStep);
 const char* const kTitle = "ICS307-2 Programmierbarer Quarzgenerator";
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
@@ -113,8 +116,6 @@ int ReadoutCharacterAt(QLineEdit* box, int x) {
 constexpr int kShortestPortPixels = 60;
 // Text measured in pieces can come out a pixel or two narrower than whole.
 constexpr int kMeasuringSlack = 4;
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // A menu entry's text as it is: an "&" in a port's description marks no shortcut.
 QString MenuText(const std::string& utf8) {

@@ -13,6 +13,7 @@
 #include "gui/Panel.h"
 #include "gui/MappingTexts.h"
 #include "gui/ReadoutCells.h"
+#include "gui/SliderWheel.h"
 #include "gui/StatusTexts.h"
 #include "text/WindowsErrorText.h"
 #include "chip/RequestRange.h"
@@ -37,10 +38,11 @@ constexpr int kClientHeightTwips = 3645;
 
 // The scroll bar's positions are whole kHz; the window converts between
 // the two here and nowhere else.
-int SliderPosition(KHz khz) { return khz.count(); }
+constexpr int SliderPosition(KHz khz) { return khz.count(); }
 KHz SliderKHz(int position) { return KHz(position); }
-constexpr int kSmallStepKHz = 1;
-constexpr int kLargeStepKHz = 10;
+// The keys' steps, the wheel's too.
+constexpr int kSmallStepKHz = SliderPosition(SliderWheel::kSmallStep);
+constexpr int kLargeStepKHz = SliderPosition(SliderWheel::kLargeStep);
 
 enum ControlId : int {
   kHScroll1 = 101,
