@@ -10,20 +10,12 @@
 #include <QVBoxLayout>
 
 #include "gui/CalibrationTexts.h"
+#include "qt/Widgets.h"
 
 namespace ics307 {
 namespace {
 
 constexpr int kMinimumWidthPixels = 380;
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-QPushButton* AddButton(QDialogButtonBox* box, const QString& text, QDialogButtonBox::ButtonRole role,
-                       const char* name) {
-  QPushButton* button = box->addButton(text, role);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 }  // namespace
 
@@ -44,14 +36,14 @@ CalibrationDialog::CalibrationDialog(const CalibrationOffer& offer, Enter enter,
   error_->setStyleSheet(QStringLiteral("color: #b00000;"));
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* accept = AddButton(buttons, Q(CalibrationAcceptText()), QDialogButtonBox::AcceptRole,
+  QPushButton* accept = AddNamedButton(buttons, Q(CalibrationAcceptText()), QDialogButtonBox::AcceptRole,
                                   "CalibrateButton");
   accept->setEnabled(offer.canMeasure);
   accept->setDefault(true);
-  QPushButton* resetButton = AddButton(buttons, Q(CalibrationResetText()),
+  QPushButton* resetButton = AddNamedButton(buttons, Q(CalibrationResetText()),
                                        QDialogButtonBox::ResetRole, "ResetButton");
   resetButton->setEnabled(offer.canReset);
-  AddButton(buttons, Q(CalibrationCancelText()), QDialogButtonBox::RejectRole, "CancelButton");
+  AddNamedButton(buttons, Q(CalibrationCancelText()), QDialogButtonBox::RejectRole, "CancelButton");
   connect(accept, &QPushButton::clicked, this, &CalibrationDialog::Calibrate);
   connect(resetButton, &QPushButton::clicked, this, &CalibrationDialog::ResetCalibration);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

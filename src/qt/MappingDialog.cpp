@@ -10,20 +10,12 @@
 #include <QVBoxLayout>
 
 #include "gui/MappingTexts.h"
+#include "qt/Widgets.h"
 
 namespace ics307 {
 namespace {
 
 constexpr int kMinimumWidthPixels = 420;
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-QPushButton* AddButton(QDialogButtonBox* box, const QString& text, QDialogButtonBox::ButtonRole role,
-                       const char* name) {
-  QPushButton* button = box->addButton(text, role);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 QLineEdit* MakeField(QWidget* parent, const char* name, const std::string& text) {
   auto* field = new QLineEdit(Q(text), parent);
@@ -48,12 +40,12 @@ MappingDialog::MappingDialog(const MappingOffer& offer, Check check, Enter enter
 
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* accept =
-      AddButton(buttons, Q(MappingAcceptText()), QDialogButtonBox::AcceptRole, "AcceptButton");
+      AddNamedButton(buttons, Q(MappingAcceptText()), QDialogButtonBox::AcceptRole, "AcceptButton");
   accept->setDefault(true);
   QPushButton* checkButton =
-      AddButton(buttons, Q(MappingCheckText()), QDialogButtonBox::ActionRole, "CheckButton");
+      AddNamedButton(buttons, Q(MappingCheckText()), QDialogButtonBox::ActionRole, "CheckButton");
   checkButton->setAutoDefault(false);
-  AddButton(buttons, Q(MappingCancelText()), QDialogButtonBox::RejectRole, "CancelButton");
+  AddNamedButton(buttons, Q(MappingCancelText()), QDialogButtonBox::RejectRole, "CancelButton");
   connect(accept, &QPushButton::clicked, this, &MappingDialog::Take);
   connect(checkButton, &QPushButton::clicked, this, &MappingDialog::CheckEntry);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "qt/Widgets.h"
+
 namespace ics307 {
 namespace {
 
 constexpr int kMinimumWidthPixels = 380;
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
@@ -43,8 +43,8 @@ MemoryDialog::MemoryDialog(const MemoryOffer& offer, Enter enter, QWidget* paren
   error_->setStyleSheet(QStringLiteral("color: #b00000;"));
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* accept = buttons->addButton(Q(offer.accept), QDialogButtonBox::AcceptRole);
-  accept->setObjectName(QStringLiteral("MemoryAcceptButton"));
+  QPushButton* accept =
+      AddNamedButton(buttons, Q(offer.accept), QDialogButtonBox::AcceptRole, "MemoryAcceptButton");
   accept->setDefault(true);
   accept->setEnabled(offer.kind == MemoryOffer::Kind::Store || !offer.names.empty());
   buttons->addButton(Q(offer.cancel), QDialogButtonBox::RejectRole);
