@@ -70,13 +70,19 @@ StatusPart ThrownStatus(const std::string& what) {
 std::string ButtonName(int button) { return button == 1 ? "f1" : "f2"; }
 int PresetIndex(int button) { return button == 1 ? 0 : 1; }
 
+// A text as typed, without the blanks around it.
+std::string WithoutBlanksAround(const std::string& text) {
+  constexpr std::string_view kBlanks = " \t\n\v\f\r";
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 // A counter reading as a German user types it: blanks around it are
 // dropped, and one "," stands for the point.
 std::optional<double> ReadMeasured(const std::string& text) {
-  constexpr std::string_view kBlanks = " \t\n\v\f\r";
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string::npos) return std::nullopt;
-  std::string plain = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  std::string plain = WithoutBlanksAround(text);
+  if (plain.empty()) return std::nullopt;
   if (std::count(plain.begin(), plain.end(), ',') == 1 && plain.find('.') == std::string::npos) {
     std::replace(plain.begin(), plain.end(), ',', '.');
   }
@@ -446,12 +452,8 @@ void Panel::RefusePreset(int button, const std::string& notice) {
 // A preset box's text that starts with a letter names a memory, looked up
 // as the button is clicked; the box keeps the name. False: a number.
 bool Panel::PresetNamesMemory(int button, const std::string& text) {
-  constexpr std::string_view kBlanks = " \t\n\v\f\r";
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string::npos || !StartsLikeMemoryName(std::string_view(text).substr(first))) {
-    return false;
-  }
-  const std::string name = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  const std::string name = WithoutBlanksAround(text);
+  if (!StartsLikeMemoryName(name)) return false;
   const std::optional<MemoryList> memories = Memories();
   const Memory* memory = memories && IsMemoryName(name) ? memories->Find(name) : nullptr;
   if (memory == nullptr) {
