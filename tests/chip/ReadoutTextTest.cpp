@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "chip/Frequency.h"
+#include "GermanLocaleFixture.h"
 #include "chip/DialMapping.h"
 #include "chip/FindDividers.h"
 
@@ -93,35 +94,7 @@ TEST(ReadoutText, NumberForms) {
 }
 
 // A German user must still see " 2032.2", not " 2032,2".
-class GermanLocale : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-      try {
-        std::locale::global(std::locale(name));
-      } catch (const std::runtime_error&) {
-        continue;
-      }
-      std::setlocale(LC_ALL, name);
-      active_ = true;
-      return;
-    }
-    // Windows names German "German_Germany.1252", and MinGW's C++ library
-    // builds no named std::locale at all: there the C locale, the one printf
-    // and strtod read, is the one that turns German.
-    if (std::setlocale(LC_ALL, "German_Germany.1252") != nullptr) {
-      active_ = true;
-      return;
-    }
-    GTEST_SKIP() << "no German locale on this machine";
-  }
-  void TearDown() override {
-    if (!active_) return;
-    std::locale::global(std::locale::classic());
-    std::setlocale(LC_ALL, "C");
-  }
-  bool active_ = false;
-};
+using GermanLocale = GermanLocaleFixture;
 
 TEST_F(GermanLocale, ReadoutsKeepThePoint) {
   ASSERT_EQ(std::localeconv()->decimal_point[0], ',');  // the locale really is active

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "DialRangeOf.h"
+#include "GermanLocaleFixture.h"
 #include "chip/DialMapping.h"
 #include "gui/ReadoutDigits.h"
 
@@ -94,33 +95,7 @@ TEST(ReadoutDigits, TheTextShowsWholeKHzOrThreeDecimals) {
 
 // Readouts show the same digits whatever the locale; only the decimal point
 // is the one the window is given.
-class ReadoutDigitsGermanLocale : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-      try {
-        std::locale::global(std::locale(name));
-      } catch (const std::runtime_error&) {
-        continue;
-      }
-      std::setlocale(LC_ALL, name);
-      active_ = true;
-      return;
-    }
-    // MinGW's C++ library builds no named std::locale; Windows names German so.
-    if (std::setlocale(LC_ALL, "German_Germany.1252") != nullptr) {
-      active_ = true;
-      return;
-    }
-    GTEST_SKIP() << "no German locale on this machine";
-  }
-  void TearDown() override {
-    if (!active_) return;
-    std::locale::global(std::locale::classic());
-    std::setlocale(LC_ALL, "C");
-  }
-  bool active_ = false;
-};
+using ReadoutDigitsGermanLocale = GermanLocaleFixture;
 
 TEST_F(ReadoutDigitsGermanLocale, NoGroupingAndTheGivenPoint) {
   ASSERT_EQ(std::localeconv()->decimal_point[0], ',');  // the locale really is active
